@@ -41,7 +41,7 @@ private:
 NumericEdit* amountBox(QWidget* parent, const QString& column, AmountBoxes& amounts)
 {
     auto* box = new NumericEdit(parent);
-    box->setProperty("DataField", column);
+    BoundControls::SetDataField(box, column);
     box->setObjectName(QStringLiteral("db") + column);
     box->setDecimalPlaces(2);
     box->setAlignment(Qt::AlignRight);

@@ -71,7 +71,7 @@ QLineEdit* greyBox(QWidget* parent, const char* field, const char* name, int max
 NumericEdit* numberEdit(QWidget* parent, const QString& field, const QString& name, int decimals)
 {
     auto* edit = new NumericEdit(parent);
-    edit->setProperty("DataField", field);
+    BoundControls::SetDataField(edit, field);
     edit->setObjectName(name);
     edit->setDecimalPlaces(decimals);
     return edit;
@@ -80,7 +80,7 @@ NumericEdit* numberEdit(QWidget* parent, const QString& field, const QString& na
 QCheckBox* checkBox(QWidget* parent, const QString& field, const QString& name, const QString& caption)
 {
     auto* box = new QCheckBox(caption, parent);
-    box->setProperty("DataField", field);
+    BoundControls::SetDataField(box, field);
     box->setObjectName(name);
     return box;
 }

@@ -1058,6 +1058,9 @@ bool frmOrderNew::saveNewOrder()
     // Refusals are shown before the save takes its numbers and the write lock;
     // the save itself runs the same checks again.
     if (!PreSave()) { return false; }
+    // The key boxes, the save and the showing of the saved order again walk
+    // the window's controls once.
+    const BoundControls::SharedWalk walk(this);
     const std::shared_ptr<dao::Database> db = database();
     const QStringList keys{QStringLiteral("LocationNum"), QStringLiteral("CustNum"), QStringLiteral("OrderNum")};
     QVariantList keysBefore;

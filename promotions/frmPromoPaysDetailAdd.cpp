@@ -134,7 +134,7 @@ void frmPromoPaysDetailAdd::bindSlots()
                                                       {dbQuadAmount, SlotBox::QuadLandB}};
     for (const auto& [box, slot] : boxes) {
         const QString column = promotions::slotColumn(position, slot);
-        if (!column.isEmpty()) { box->setProperty("DataField", column); }
+        if (!column.isEmpty()) { BoundControls::SetDataField(box, column); }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/WaitCursor.h"
 #include "core/WindowHelpers.h"
 #include "core/WindowOpeners.h"
+#include "core/controls/BoundControls.h"
 #include "core/entry/TemplateWindow.h"
 #include "core/clsData.h"
 #include "help/HelpWindow.h"
@@ -67,7 +68,7 @@ void frmSetupCheckList::createControls()
         const int group = task < ProgrammingProvider ? 0 : 1;
         auto* check = new QCheckBox(QString::fromLatin1(t.checkCaption), groups[group]);
         check->setObjectName(QString::fromLatin1(t.checkBox));
-        check->setProperty("DataField", QString::fromLatin1(t.field));
+        BoundControls::SetDataField(check, QString::fromLatin1(t.field));
         auto* button = new QPushButton(QString::fromLatin1(t.buttonCaption), groups[group]);
         button->setObjectName(QString::fromLatin1(t.button));
         connect(button, &QPushButton::clicked, this, [this, task] { openTask(task); });

@@ -82,7 +82,7 @@ QLineEdit* upperCaseBox(QWidget* parent, const char* field, const char* name, in
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
-    if (field) { box->setProperty("DataField", QString::fromLatin1(field)); }
+    if (field) { BoundControls::SetDataField(box, QString::fromLatin1(field)); }
     box->setValidator(new UpperCaseValidator(password, box));
     box->setMaxLength(length);
     if (password) { box->setEchoMode(QLineEdit::Password); }

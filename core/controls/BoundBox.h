@@ -3,6 +3,8 @@
 // DataField under its own object name, and a look-up combo of a field, which
 // shows the description of the code it stores.
 
+#include "core/controls/BoundControls.h"
+
 #include <QtCore/QString>
 
 class GridCombo;
@@ -20,7 +22,7 @@ W* named(W* control, const char* name)
 template <class W>
 W* boundTo(W* control, const char* field, const char* name)
 {
-    control->setProperty("DataField", QString::fromLatin1(field));
+    BoundControls::SetDataField(control, QString::fromLatin1(field));
     control->setObjectName(QString::fromLatin1(name));
     return control;
 }

@@ -17,7 +17,9 @@
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/MessageService.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QMetaProperty>
+#include <QtCore/QPointer>
 #include <QtGui/QColor>
 #include <QtGui/QPalette>
 #include <QtWidgets/QApplication>
@@ -32,6 +34,8 @@
 #include <QtWidgets/QTextEdit>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace BoundControls {
 
@@ -130,34 +134,53 @@ void prompt(const QString& message, const QString& step, const std::exception* e
     promptFieldProblem(message, step, error);
 }
 
-void restoreBackColor(QWidget* control)
+constexpr QPalette::ColorGroup ColorGroups[] = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
+constexpr QPalette::ColorRole BackRoles[] = {QPalette::Base, QPalette::Button};
+constexpr QPalette::ColorRole ForeRoles[] = {QPalette::Text, QPalette::WindowText, QPalette::ButtonText};
+
+// Gives the roles the colour in every group. Setting a palette lays the
+// control out again: not for a colour the control was given already.
+template <std::size_t N>
+void setRoleColor(QWidget* control, const QPalette::ColorRole (&roles)[N], const QColor& color)
 {
-    const QPalette normal = QApplication::palette(control);
-    QPalette p = control->palette();
-    // Setting a palette lays the control out again: not for colours it has.
-    if (p.color(QPalette::Base) == normal.color(QPalette::Base)
-        && p.color(QPalette::Button) == normal.color(QPalette::Button)) {
-        return;
+    const QPalette& own = control->palette();
+    bool given = control->testAttribute(Qt::WA_SetPalette);
+    for (const auto group : ColorGroups) {
+        for (const auto role : roles) {
+            given = given && own.isBrushSet(group, role) && own.brush(group, role).style() == Qt::SolidPattern
+                && own.color(group, role) == color;
+        }
     }
-    p.setColor(QPalette::Base, normal.color(QPalette::Base));
-    p.setColor(QPalette::Button, normal.color(QPalette::Button));
+    if (given) { return; }
+    QPalette p = own;
+    for (const auto role : roles) { p.setColor(role, color); }
     control->setPalette(p);
 }
 
-void restoreForeColor(QWidget* control)
+// Gives the roles the application's colours back, each group its own: a
+// disabled box keeps the look of a disabled one.
+template <std::size_t N>
+void restoreRoleColors(QWidget* control, const QPalette::ColorRole (&roles)[N])
 {
     const QPalette normal = QApplication::palette(control);
-    QPalette p = control->palette();
-    if (p.color(QPalette::Text) == normal.color(QPalette::Text)
-        && p.color(QPalette::WindowText) == normal.color(QPalette::WindowText)
-        && p.color(QPalette::ButtonText) == normal.color(QPalette::ButtonText)) {
-        return;
+    const QPalette& own = control->palette();
+    bool normalAlready = true;
+    for (const auto group : ColorGroups) {
+        for (const auto role : roles) {
+            normalAlready = normalAlready && own.color(group, role) == normal.color(group, role);
+        }
     }
-    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
-        p.setColor(role, normal.color(role));
+    if (normalAlready) { return; }
+    QPalette p = own;
+    for (const auto group : ColorGroups) {
+        for (const auto role : roles) { p.setColor(group, role, normal.color(group, role)); }
     }
     control->setPalette(p);
 }
+
+void restoreBackColor(QWidget* control) { restoreRoleColors(control, BackRoles); }
+
+void restoreForeColor(QWidget* control) { restoreRoleColors(control, ForeRoles); }
 
 // The children of a widget in walk order. A stacked widget (the pages of a tab
 // widget) raises the page it shows, which moves that page to the end of its
@@ -176,26 +199,92 @@ QObjectList walkChildren(const QObject* parent)
     return out;
 }
 
-// Whether a control names a field (what GetDataField gives is not empty),
-// told without making the name: every pass over a window's controls asks it
-// of each of them.
-bool namesField(const QObject* control)
+// The field a control names: its DataField upper-cased and cut at its first
+// ";", or empty text. DataField is a dynamic property: most widgets of a window
+// (labels, frames, buttons) have none, which their short list of dynamic names
+// says at once, without the search of every declared property that property()
+// makes first.
+QString readDataField(const QObject* control)
 {
     static const QByteArray name = QByteArrayLiteral("DataField");
-    if (!control->dynamicPropertyNames().contains(name)) { return false; }
-    const QString field = control->property("DataField").toString();
-    return !field.isEmpty() && !field.startsWith(u';');
+    if (!control->dynamicPropertyNames().contains(name)) { return QString(); }
+    const QVariant dataField = control->property("DataField");
+    if (!dataField.isValid()) { return QString(); }
+    const QString text = dataField.toString().toUpper();
+    const qsizetype semicolon = text.indexOf(u';');
+    return semicolon < 0 ? text : text.left(semicolon);
 }
 
-void collect(const QObject* parent, QList<QWidget*>& out)
+struct BoundField {
+    QWidget* control;
+    QString field;
+};
+
+void collect(const QObject* parent, QList<BoundField>& out)
 {
     const QObjectList children = walkChildren(parent);
     for (QObject* child : children) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (!widget || widget->isWindow()) { continue; }
-        if (namesField(widget)) { out.append(widget); }
+        if (QString field = readDataField(widget); !field.isEmpty()) { out.append({widget, std::move(field)}); }
         collect(widget, out);
     }
+}
+
+// The walk that the passes over one window share while a SharedWalk of it
+// is alive.
+struct Walk {
+    const QWidget* window = nullptr;
+    int scopes = 0;
+    // The controls found, in walk order; empty (and not found) until a pass
+    // asks, and again once a control is bound anew.
+    bool found = false;
+    QList<QWidget*> controls;
+    struct Known {
+        QPointer<QWidget> control;
+        QString field;
+    };
+    QHash<const QObject*, Known> fields;
+};
+
+std::vector<std::unique_ptr<Walk>>& sharedWalks()
+{
+    static std::vector<std::unique_ptr<Walk>> walks;
+    return walks;
+}
+
+Walk* sharedWalkOf(const QWidget* window)
+{
+    for (const auto& walk : sharedWalks()) {
+        if (walk->window == window) { return walk.get(); }
+    }
+    return nullptr;
+}
+
+// The walk's controls, walked again when one of them is gone since.
+const QList<QWidget*>& foundControls(Walk& walk)
+{
+    if (walk.found) {
+        for (const Walk::Known& known : std::as_const(walk.fields)) {
+            if (!known.control) {
+                walk.found = false;
+                break;
+            }
+        }
+    }
+    if (!walk.found) {
+        QList<BoundField> bound;
+        collect(walk.window, bound);
+        walk.controls.clear();
+        walk.fields.clear();
+        walk.controls.reserve(bound.size());
+        for (BoundField& b : bound) {
+            walk.controls.append(b.control);
+            walk.fields.insert(b.control, {b.control, std::move(b.field)});
+        }
+        walk.found = true;
+    }
+    return walk.controls;
 }
 
 } // namespace
@@ -244,24 +333,56 @@ QVariant snapshotValue(const QWidget* control)
 QString GetDataField(const QObject* control)
 {
     if (!control) { return QString(); }
-    // DataField is a dynamic property: most widgets of a window (labels,
-    // frames, buttons) have none, which their short list of dynamic names
-    // says at once, without the search of every declared property that
-    // property() makes first.
-    static const QByteArray name = QByteArrayLiteral("DataField");
-    if (!control->dynamicPropertyNames().contains(name)) { return QString(); }
-    const QVariant dataField = control->property("DataField");
-    if (!dataField.isValid()) { return QString(); }
-    const QString text = dataField.toString().toUpper();
-    const qsizetype semicolon = text.indexOf(u';');
-    return semicolon < 0 ? text : text.left(semicolon);
+    for (const auto& walk : sharedWalks()) {
+        if (!walk->found) { continue; }
+        const auto known = walk->fields.constFind(control);
+        // A control destroyed since leaves a null pointer, and one made later
+        // at its address is read as the new control it is.
+        if (known != walk->fields.constEnd() && known->control) { return known->field; }
+    }
+    return readDataField(control);
+}
+
+void SetDataField(QWidget* control, const QString& field)
+{
+    control->setProperty("DataField", field);
+    for (const auto& walk : sharedWalks()) { walk->found = false; }
 }
 
 QList<QWidget*> boundControls(const QWidget* window)
 {
+    if (!window) { return {}; }
+    if (Walk* walk = sharedWalkOf(window)) { return foundControls(*walk); }
+    QList<BoundField> bound;
+    collect(window, bound);
     QList<QWidget*> out;
-    if (window) { collect(window, out); }
+    out.reserve(bound.size());
+    for (const BoundField& b : std::as_const(bound)) { out.append(b.control); }
     return out;
+}
+
+SharedWalk::SharedWalk(const QWidget* window) : m_window(window)
+{
+    if (!m_window) { return; }
+    if (Walk* walk = sharedWalkOf(m_window)) {
+        ++walk->scopes;
+        return;
+    }
+    auto walk = std::make_unique<Walk>();
+    walk->window = m_window;
+    walk->scopes = 1;
+    sharedWalks().push_back(std::move(walk));
+}
+
+SharedWalk::~SharedWalk()
+{
+    if (!m_window) { return; }
+    auto& walks = sharedWalks();
+    for (auto it = walks.begin(); it != walks.end(); ++it) {
+        if ((*it)->window != m_window) { continue; }
+        if (--(*it)->scopes <= 0) { walks.erase(it); }
+        return;
+    }
 }
 
 QVariant defaultValue(const QWidget* control)
@@ -545,9 +666,11 @@ QVariant controlValue(const QWidget* control)
     return QVariant();
 }
 
-QVariant readBack(const QWidget* control, int fieldType)
+namespace {
+
+// readBack of what the control holds now (`raw`, its controlValue).
+QVariant readBackFrom(const QWidget* control, int fieldType, QVariant raw)
 {
-    QVariant raw = controlValue(control);
     // Money is taken from the digits shown, never through the double a numeric
     // edit also answers.
     if (fieldType == dao::dbCurrency) {
@@ -619,24 +742,17 @@ QVariant readBack(const QWidget* control, int fieldType)
     }
 }
 
+} // namespace
+
+QVariant readBack(const QWidget* control, int fieldType) { return readBackFrom(control, fieldType, controlValue(control)); }
+
 QColor BackColor(const QWidget* control) { return control->palette().color(QPalette::Base); }
 
 QColor ForeColor(const QWidget* control) { return control->palette().color(QPalette::Text); }
 
-void setBackColor(QWidget* control, const QColor& color)
-{
-    QPalette p = control->palette();
-    p.setColor(QPalette::Base, color);
-    p.setColor(QPalette::Button, color);
-    control->setPalette(p);
-}
+void setBackColor(QWidget* control, const QColor& color) { setRoleColor(control, BackRoles, color); }
 
-void setForeColor(QWidget* control, const QColor& color)
-{
-    QPalette p = control->palette();
-    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) { p.setColor(role, color); }
-    control->setPalette(p);
-}
+void setForeColor(QWidget* control, const QColor& color) { setRoleColor(control, ForeRoles, color); }
 
 QColor normalBackColor(const QWidget* control) { return QApplication::palette(control).color(QPalette::Base); }
 
@@ -753,20 +869,19 @@ QString fieldStep(const QString& field) { return QStringLiteral("Col = '") + fie
 
 bool isTextType(int type) { return type == dao::dbText || type == dao::dbChar; }
 
-// The size of a text field whose control holds more than it takes, or 0.
-int oversize(BoundRow& row, const QString& field, const QWidget* control, int columnType)
+// The size of a text field whose control holds more than it takes (`value`
+// is what it holds), or 0.
+int oversize(BoundRow& row, const QString& field, const QVariant& value, int columnType)
 {
     if (!isTextType(columnType)) { return 0; }
     const auto info = row.field(field);
     if (!info || info->size <= 0) { return 0; }
-    const QVariant value = controlValue(control);
     return value.toString().size() > info->size ? info->size : 0;
 }
 
-// Why the text a control holds cannot be stored, when it cannot.
-std::optional<QString> unstorableText(const QWidget* control)
+// Why the text a control holds (`value`) cannot be stored, when it cannot.
+std::optional<QString> unstorableText(const QVariant& value)
 {
-    const QVariant value = controlValue(control);
     if (!isText(value)) { return std::nullopt; }
     if (const auto why = funcString::UnstorableTextReason(value.toString())) {
         return *why + QStringLiteral(", which cannot be stored; remove it");
@@ -793,33 +908,39 @@ bool MoveFormToDBRow(BoundRow& row, const QWidget* window)
         for (QWidget* control : controls) {
             field = GetDataField(control);
             step = fieldStep(field);
-            if (const auto column = row.column(field)) {
-                if (column->required && isEmpty(control)) {
-                    refused = control;
-                    step = fieldProblem(control, RequiredReason);
-                    break;
-                }
-                // The engine would refuse the whole row; say which field, before it is tried.
-                if (const int size = oversize(row, field, control, column->type); size > 0) {
-                    refused = control;
-                    step = fieldProblem(control, QStringLiteral("at most %1 characters").arg(size));
-                    break;
-                }
-                if (const auto why = unstorableText(control)) {
-                    refused = control;
-                    step = fieldProblem(control, *why);
-                    break;
-                }
-                try {
-                    readBack(control, column->type);
-                } catch (const std::exception& e) {
-                    refused = control;
-                    step = fieldProblem(control, refusalReason(control, column->type, e));
-                    break;
-                }
-                markPassed(control, column->required);
+            // A control of a field that is not a column is not read back.
+            const auto column = row.column(field);
+            if (!column) { continue; }
+            if (column->required && isEmpty(control)) {
+                refused = control;
+                step = fieldProblem(control, RequiredReason);
+                break;
             }
-            if (!MoveCtrlToColumn(row, field, control)) {
+            // What the control holds is read once, for the checks and the column.
+            const QVariant shown = controlValue(control);
+            // The engine would refuse the whole row; say which field, before it is tried.
+            if (const int size = oversize(row, field, shown, column->type); size > 0) {
+                refused = control;
+                step = fieldProblem(control, QStringLiteral("at most %1 characters").arg(size));
+                break;
+            }
+            if (const auto why = unstorableText(shown)) {
+                refused = control;
+                step = fieldProblem(control, *why);
+                break;
+            }
+            QVariant value;
+            try {
+                value = readBackFrom(control, column->type, shown);
+            } catch (const std::exception& e) {
+                refused = control;
+                step = fieldProblem(control, refusalReason(control, column->type, e));
+                break;
+            }
+            markPassed(control, column->required);
+            try {
+                row.updateColumn(field, value);
+            } catch (const std::exception&) {
                 refused = control;
                 step = fieldProblem(control, QStringLiteral("its value cannot be taken"));
                 break;
@@ -865,10 +986,11 @@ bool checkLeftControl(BoundRow& row, QWidget* control)
     const QString field = GetDataField(control);
     const auto info = row.field(field);
     if (!info) { return true; }
-    std::optional<QString> why = unstorableText(control);
+    const QVariant shown = controlValue(control);
+    std::optional<QString> why = unstorableText(shown);
     if (!why) {
         try {
-            readBack(control, info->type);
+            readBackFrom(control, info->type, shown);
         } catch (const std::exception& e) {
             why = refusalReason(control, info->type, e);
         }

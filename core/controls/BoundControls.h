@@ -70,8 +70,29 @@ QVariant snapshotValue(const QWidget* control);
 
 // The control's field name, or empty text when it is not bound.
 QString GetDataField(const QObject* control);
+// Binds the control to a field (its DataField; empty text unbinds it). The
+// windows bind their controls with it, so that a shared walk under way (see
+// below) finds the window's controls again.
+void SetDataField(QWidget* control, const QString& field);
 // The bound controls of the window in walk order.
 QList<QWidget*> boundControls(const QWidget* window);
+
+// While one is alive for a window, the passes over its bound controls
+// (boundControls, and GetDataField of the controls found) share one walk of
+// the window and one reading of each control's field, instead of a walk and
+// a reading at every pass: a save and the showing of its row again walk the
+// window once. A control bound anew through SetDataField, or one destroyed,
+// makes the next pass walk the window again. Scopes of one window nest.
+class SharedWalk {
+public:
+    explicit SharedWalk(const QWidget* window);
+    ~SharedWalk();
+    SharedWalk(const SharedWalk&) = delete;
+    SharedWalk& operator=(const SharedWalk&) = delete;
+
+private:
+    const QWidget* m_window;
+};
 
 // The default value property (see above).
 QVariant defaultValue(const QWidget* control);

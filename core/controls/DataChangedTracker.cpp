@@ -59,11 +59,40 @@ QList<QMetaMethod> changeSignals(const QWidget* control)
     return {};
 }
 
+// The flag each control was last given here. Every transfer of a value and
+// every tracking clears the flag, which is nearly always clear already; a
+// property is written only after a search of the control's declared ones.
+struct GivenFlag {
+    QPointer<QObject> control;
+    bool changed = false;
+};
+
+QHash<const QObject*, GivenFlag>& givenFlags()
+{
+    static QHash<const QObject*, GivenFlag> flags;
+    return flags;
+}
+
 } // namespace
 
 bool DataChanged(const QObject* control) { return control->property(DataChangedProperty).toBool(); }
 
-void setDataChanged(QObject* control, bool changed) { control->setProperty(DataChangedProperty, changed); }
+void setDataChanged(QObject* control, bool changed)
+{
+    QHash<const QObject*, GivenFlag>& flags = givenFlags();
+    // A control destroyed since leaves a null pointer, and one made later at
+    // its address is given its flag as the new control it is.
+    const auto given = flags.constFind(control);
+    if (given != flags.constEnd() && given->control == control && given->changed == changed) { return; }
+    control->setProperty(DataChangedProperty, changed);
+    // The entries of destroyed controls go once they are as many as the rest.
+    static qsizetype keptAfterPruning = 0;
+    if (flags.size() >= 2 * keptAfterPruning + 64) {
+        flags.removeIf([](const auto& entry) { return !entry.value().control; });
+        keptAfterPruning = flags.size();
+    }
+    flags.insert(control, {control, changed});
+}
 
 DataChangedTracker::DataChangedTracker(QObject* parent) : QObject(parent) {}
 

@@ -19,6 +19,8 @@
 class QWidget;
 
 bool DataChanged(const QObject* control);
+// The flag is written through here only: a control given the same flag again
+// is not written to.
 void setDataChanged(QObject* control, bool changed);
 
 class DataChangedTracker : public QObject {

@@ -16,17 +16,12 @@ clsDataChanged* colcDataChanged::Add(const QString& sControlName, const QVariant
     auto entry = std::make_shared<clsDataChanged>();
     entry->setControlName(sControlName);
     entry->setControlValue(value);
+    m_index.insert(sControlName.toCaseFolded(), m_items.size());
     m_items.append(entry);
     return entry.get();
 }
 
-qsizetype colcDataChanged::indexOf(const QString& key) const
-{
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (m_items[i]->ControlName().compare(key, Qt::CaseInsensitive) == 0) { return i; }
-    }
-    return -1;
-}
+qsizetype colcDataChanged::indexOf(const QString& key) const { return m_index.value(key.toCaseFolded(), -1); }
 
 clsDataChanged& colcDataChanged::Item(const QVariant& vKey)
 {
@@ -42,6 +37,8 @@ void colcDataChanged::Delete(const QVariant& vKey)
     const qsizetype i = indexOf(vKey.toString());
     if (i < 0) { raiseRuntimeError(NoSuchKeyError); }
     m_items.removeAt(i);
+    m_index.clear();
+    for (qsizetype j = 0; j < m_items.size(); ++j) { m_index.insert(m_items[j]->ControlName().toCaseFolded(), j); }
 }
 
 namespace {

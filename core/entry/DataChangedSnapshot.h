@@ -4,6 +4,7 @@
 // window showed its row. The other bound controls keep their own DataChanged
 // flag (core/controls/DataChangedTracker.h).
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -29,7 +30,11 @@ public:
     // collection's error number in a box, adds nothing and answers nullptr.
     clsDataChanged* Add(const QString& sControlName, const QVariant& value);
     qint32 Count() const { return static_cast<qint32>(m_items.size()); }
-    void Clear() { m_items.clear(); }
+    void Clear()
+    {
+        m_items.clear();
+        m_index.clear();
+    }
     // Raises AppError 5 when there is no entry of that key.
     clsDataChanged& Item(const QVariant& vKey);
     bool KeyExists(const QVariant& vKey) const;
@@ -48,6 +53,9 @@ public:
 private:
     qsizetype indexOf(const QString& key) const;
     QList<std::shared_ptr<clsDataChanged>> m_items;
+    // The place of each entry by its name case-folded: a window's snapshot
+    // adds its value controls one by one, each asking for its name first.
+    QHash<QString, qsizetype> m_index;
 };
 
 // Whether a control's value differs from the remembered one: numbers compared

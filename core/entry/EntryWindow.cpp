@@ -313,6 +313,8 @@ bool EntryWindow::PostSave()
 void EntryWindow::Display()
 {
     loadOnce();
+    // Binding, showing the row and the change snapshot walk the controls once.
+    const BoundControls::SharedWalk walk(this);
     try {
         m_entry->setDBConnection(dataDatabase());
         m_entry->Bind(m_settings.table, rowSql(), this, m_settings.table, QString(), rowParameters());
@@ -426,6 +428,9 @@ bool EntryWindow::updateStoredRow()
 
 bool EntryWindow::saveRecord()
 {
+    // The key boxes, the save and the showing of the saved row again walk the
+    // controls once.
+    const BoundControls::SharedWalk walk(this);
     bool saved = false;
     try {
         if (!readyToSave()) { return false; }

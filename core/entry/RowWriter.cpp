@@ -18,7 +18,6 @@
 #include "platform/runtime/VbValue.h"
 
 #include <QtCore/QDateTime>
-#include <QtCore/QRegularExpression>
 
 namespace RowWriter {
 
@@ -103,10 +102,29 @@ QString FormatSQLValue(const QVariant& value, int type)
     return SQLNumber(value);
 }
 
+namespace {
+
+// A name of letters, digits and underscores that does not start with a digit
+// (a line break may end it): written as it is. Every column of every row a
+// save writes is named through here.
+bool isPlainName(const QString& name)
+{
+    QStringView rest(name);
+    if (rest.endsWith(u'\n')) { rest.chop(1); }
+    if (rest.isEmpty()) { return false; }
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const char16_t c = rest[i].unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        if (!letter && (i == 0 || c < u'0' || c > u'9')) { return false; }
+    }
+    return true;
+}
+
+} // namespace
+
 QString sqlName(const QString& name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (plain.match(name).hasMatch()) { return name; }
+    if (isPlainName(name)) { return name; }
     QString escaped = name;
     escaped.remove(u']');
     return u'[' + escaped + u']';
@@ -133,7 +151,7 @@ QString boundWhereClause(const ColumnList& columns, QVariantMap& values)
     QStringList terms;
     for (const ColumnDescriptor& column : columns) {
         if (!column.PrimaryKey) { continue; }
-        const QString parameter = QStringLiteral("k%1").arg(terms.size());
+        const QString parameter = u'k' + QString::number(terms.size());
         terms.append(sqlName(column.ColName) + QStringLiteral(" = :") + parameter);
         values.insert(parameter, boundValue(column.BaseValue, column.ColType));
     }
@@ -271,7 +289,7 @@ std::optional<InsertPlan> insertStatement(const QString& table, const ColumnList
     QStringList parameters;
     InsertPlan plan;
     for (const ColumnDescriptor& column : columns) {
-        const QString parameter = QStringLiteral("v%1").arg(parameters.size());
+        const QString parameter = u'v' + QString::number(parameters.size());
         names.append(sqlName(column.ColName));
         parameters.append(u':' + parameter);
         plan.values.insert(parameter, boundValue(column.CurrentValue, column.ColType));
@@ -290,7 +308,7 @@ std::optional<UpdatePlan> updateStatement(const QString& table, const ColumnList
     UpdatePlan plan;
     for (const ColumnDescriptor& column : columns) {
         if (column.PrimaryKey || !columnChanged(column)) { continue; }
-        const QString parameter = QStringLiteral("v%1").arg(assignments.size());
+        const QString parameter = u'v' + QString::number(assignments.size());
         assignments.append(sqlName(column.ColName) + QStringLiteral(" = :") + parameter);
         written.append(sqlName(column.ColName) + QStringLiteral(" = ") + FormatSQLValue(column.CurrentValue, column.ColType));
         plan.values.insert(parameter, boundValue(column.CurrentValue, column.ColType));

@@ -34,26 +34,23 @@ public:
     std::optional<BoundControls::FieldInfo> field(const QString& name) const override
     {
         if (!m_owner.m_rs) { return std::nullopt; }
-        // A field's definition stays what it is while the window binds the
-        // same columns: it is read once, not at each pass over the controls
-        // nor at each showing of a row.
-        const QString key = name.toUpper();
-        if (const auto known = m_fields.constFind(key); known != m_fields.constEnd()) { return *known; }
-        std::optional<BoundControls::FieldInfo> info;
-        if (funcDAOResultset::FieldExists(*m_owner.m_rs, name)) {
-            const dao::Field& f = m_owner.m_rs->Fields(name);
-            info.emplace();
-            info->type = f.Type();
-            info->size = f.Size();
-            info->required = f.Required();
-            // A field without a Format property: only a time edit needs one.
-            info->format = f.ownProperty(QStringLiteral("Format")).value_or(QVariant());
-        }
-        m_fields.insert(key, info);
-        return info;
+        const std::optional<KnownField>& known = knownField(name);
+        if (!known) { return std::nullopt; }
+        return known->info;
     }
 
-    QVariant value(const QString& name) const override { return m_owner.m_rs->Fields(name).Value(); }
+    QVariant value(const QString& name) const override
+    {
+        // A field known already is taken by its place rather than by its
+        // name, at each showing of a row.
+        const auto known = m_fields.constFind(name.toUpper());
+        if (const auto& rs = m_owner.m_rs; rs && known != m_fields.constEnd() && *known
+                                           && (*known)->ordinal < rs->FieldCount()) {
+            const dao::Field& f = rs->Fields((*known)->ordinal);
+            if (f.Name() == (*known)->name) { return f.Value(); }
+        }
+        return m_owner.m_rs->Fields(name).Value();
+    }
 
     void addColumn(const QString& name, const QVariant& value, int type, bool required) override
     {
@@ -88,10 +85,38 @@ public:
     }
 
 private:
+    struct KnownField {
+        BoundControls::FieldInfo info;
+        int ordinal = -1;
+        QString name;
+    };
+
+    // A field's definition stays what it is while the window binds the same
+    // columns: it is read once, not at each pass over the controls nor at
+    // each showing of a row. Asked only while the recordset is open.
+    const std::optional<KnownField>& knownField(const QString& name) const
+    {
+        const QString key = name.toUpper();
+        if (const auto known = m_fields.constFind(key); known != m_fields.constEnd()) { return *known; }
+        std::optional<KnownField> known;
+        if (funcDAOResultset::FieldExists(*m_owner.m_rs, name)) {
+            const dao::Field& f = m_owner.m_rs->Fields(name);
+            known.emplace();
+            known->info.type = f.Type();
+            known->info.size = f.Size();
+            known->info.required = f.Required();
+            // A field without a Format property: only a time edit needs one.
+            known->info.format = f.ownProperty(QStringLiteral("Format")).value_or(QVariant());
+            known->ordinal = f.OrdinalPosition();
+            known->name = f.Name();
+        }
+        return *m_fields.insert(key, known);
+    }
+
     clsDAOEntry& m_owner;
     std::weak_ptr<dao::Database> m_db;
     QStringList m_columns;
-    mutable QHash<QString, std::optional<BoundControls::FieldInfo>> m_fields;
+    mutable QHash<QString, std::optional<KnownField>> m_fields;
 };
 
 namespace {
@@ -219,6 +244,7 @@ void clsDAOEntry::Bind(const QString& sTableName, const QString& sSql, IDAOEntry
     m_recType = sRecType;
     // One walk over the window's controls serves the tracker and the checks below.
     QWidget* w = window();
+    const BoundControls::SharedWalk walk(w);
     const QList<QWidget*> controls = w ? BoundControls::boundControls(w) : QList<QWidget*>();
     for (QWidget* control : controls) { m_tracker->track(control); }
     if (sSql.isEmpty()) { return; }
@@ -332,6 +358,9 @@ bool clsDAOEntry::UpdateInOwnTransaction() { return write(nullptr); }
 bool clsDAOEntry::write(dao::Transaction* given)
 {
     const WaitCursor hourglass;
+    // The read-back, the checks, and the showing of the saved row again
+    // (PostSave) walk the window's controls once.
+    const BoundControls::SharedWalk walk(window());
     try {
         if (!m_form || !m_form->PreSave()) { return false; }
         if (!BoundControls::MoveFormToDBRow(*m_row, window())) { return false; }
@@ -472,11 +501,10 @@ void clsDAOEntry::ResetDataChanged()
     m_snapshot.Clear();
     const QList<QWidget*> controls = BoundControls::boundControls(window());
     for (QWidget* control : controls) {
+        // Tracking clears the control's DataChanged.
         m_tracker->track(control);
         if (BoundControls::isValueControl(control)) {
             m_snapshot.Add(control->objectName(), BoundControls::snapshotValue(control));
-        } else {
-            setDataChanged(control, false);
         }
     }
 }

@@ -13,7 +13,9 @@
 #include "platform/runtime/MessageService.h"
 #include "tests/support/TestSupport.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QColor>
+#include <QtGui/QPalette>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -785,6 +787,85 @@ TEST(BoundControlsPasses, BlankingDeclaresEmptyColumnsAndReportsAControlItCannot
     ASSERT_TRUE(row.columns.contains(QStringLiteral("NAME")));
     EXPECT_FALSE(row.columns[QStringLiteral("NAME")].base.isValid()) << "declared with an empty value";
     EXPECT_TRUE(row.columns[QStringLiteral("NAME")].required);
+}
+
+// A disabled box shows the colours of a disabled one: once it passed the
+// check, each colour group has the application's colour of that group back.
+TEST_F(RequiredCheck, ADisabledControlThatPassesGetsTheDisabledColoursBack)
+{
+    const QPalette before = QApplication::palette();
+    QPalette distinct = before;
+    distinct.setColor(QPalette::Disabled, QPalette::Base, QColor(0xD0, 0xD0, 0xD0));
+    distinct.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    QApplication::setPalette(distinct);
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+
+    auto* name = add(new QLineEdit, QStringLiteral("Name"), dao::dbText, true);
+    MoveBlankToForm(row, &window);
+    name->setEnabled(false);
+    EXPECT_FALSE(MoveFormToDBRow(row, &window));
+    EXPECT_EQ(name->palette().color(QPalette::Disabled, QPalette::Base), markRed());
+    name->setText(QStringLiteral("Smith"));
+    EXPECT_TRUE(MoveFormToDBRow(row, &window));
+    const QPalette normal = QApplication::palette(name);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (const auto role : {QPalette::Base, QPalette::Button, QPalette::Text, QPalette::WindowText}) {
+            EXPECT_EQ(name->palette().color(group, role), normal.color(group, role)) << group << ' ' << role;
+        }
+    }
+    EXPECT_EQ(name->palette().color(QPalette::Disabled, QPalette::Base), QColor(0xD0, 0xD0, 0xD0));
+}
+
+// Within a shared walk the passes see the window as it is at each step: a
+// control bound anew (SetDataField), even in the middle of a pass, is
+// read and shown by its new field, one bound since is found, one destroyed is
+// left out.
+TEST(BoundControlsPasses, ASharedWalkFollowsControlsBoundAnewOrDestroyed)
+{
+    QWidget window;
+    auto* first = bind(new QLineEdit(&window), QStringLiteral("First"));
+    auto* amount = bind(new QLineEdit(&window), QStringLiteral("Old"));
+    auto* gone = bind(new QLineEdit(&window), QStringLiteral("Gone"));
+    FakeRow row;
+    row.fields[QStringLiteral("FIRST")] = {dao::dbText, false, QStringLiteral("shown"), QVariant()};
+    row.fields[QStringLiteral("OLD")] = {dao::dbText, false, QStringLiteral("old amount"), QVariant()};
+    row.fields[QStringLiteral("NEW")] = {dao::dbText, false, QStringLiteral("new amount"), QVariant()};
+    row.fields[QStringLiteral("GONE")] = {dao::dbText, false, QStringLiteral("x"), QVariant()};
+    row.fields[QStringLiteral("LATE")] = {dao::dbText, false, QStringLiteral("late"), QVariant()};
+
+    const SharedWalk walk(&window);
+    const auto fields = [&window] {
+        QStringList out;
+        for (const QWidget* c : boundControls(&window)) { out << GetDataField(c); }
+        return out;
+    };
+    EXPECT_EQ(fields(), (QStringList{"FIRST", "OLD", "GONE"}));
+
+    // Showing the first control's value binds the amount box anew, as a
+    // window rebinds its boxes when the row shown changes.
+    const auto rebind = QObject::connect(first, &QLineEdit::textChanged, &window, [amount](const QString& text) {
+        if (text == QStringLiteral("shown")) { SetDataField(amount, QStringLiteral("New")); }
+    });
+    ScopedScriptedMessages script;
+    EXPECT_TRUE(MoveDBRowToForm(row, &window));
+    QObject::disconnect(rebind);
+    EXPECT_EQ(amount->text(), "new amount");
+    EXPECT_FALSE(row.columns.contains(QStringLiteral("OLD")));
+    EXPECT_EQ(fields(), (QStringList{"FIRST", "NEW", "GONE"}));
+
+    // Read back, the box fills the column of its new field.
+    amount->setText(QStringLiteral("typed"));
+    EXPECT_TRUE(MoveFormToDBRow(row, &window));
+    EXPECT_EQ(row.columns[QStringLiteral("NEW")].current, QVariant(QStringLiteral("typed")));
+
+    delete gone;
+    auto* late = new QLineEdit(&window);
+    SetDataField(late, QStringLiteral("Late"));
+    EXPECT_EQ(fields(), (QStringList{"FIRST", "NEW", "LATE"}));
+    SetDataField(amount, QString());
+    EXPECT_EQ(fields(), (QStringList{"FIRST", "LATE"}));
+    EXPECT_EQ(GetDataField(amount), QString());
+    EXPECT_TRUE(script.shown().isEmpty());
 }
 
 TEST(BoundControlsPasses, ReadingAControlWithoutAColumnChangesNothing)

@@ -275,6 +275,13 @@ TEST(RowWriter, StatementsFromTheColumnList)
     EXPECT_FALSE(RowWriter::insertStatement(QStringLiteral("t"), ColumnList{}));
     EXPECT_EQ(RowWriter::sqlName(QStringLiteral("Table")), QStringLiteral("Table"));
     EXPECT_EQ(RowWriter::sqlName(QStringLiteral("My Field")), QStringLiteral("[My Field]"));
+    const std::pair<const char*, const char*> names[] = {
+        {"_Line2", "_Line2"}, {"2ndLine", "[2ndLine]"}, {"", "[]"}, {"Odd]Name", "[OddName]"}, {"Über", "[Über]"},
+        {"Col-A", "[Col-A]"},
+    };
+    for (const auto& [name, sql] : names) {
+        EXPECT_EQ(RowWriter::sqlName(QString::fromUtf8(name)), QString::fromUtf8(sql)) << name;
+    }
 }
 
 TEST(DataChangedSnapshot, KeyedCollectionAndComparison)
@@ -292,6 +299,15 @@ TEST(DataChangedSnapshot, KeyedCollectionAndComparison)
     EXPECT_THROW(snapshot.Item(QStringLiteral("other")), AppError);
     snapshot.Delete(QStringLiteral("cboKind"));
     EXPECT_EQ(snapshot.Count(), 0);
+    // The entries after a deleted one are still found by their names.
+    for (const char* name : {"datFrom", "numQty", "datTo"}) { snapshot.Add(QLatin1String(name), QLatin1String(name)); }
+    snapshot.Delete(QStringLiteral("NUMQTY"));
+    EXPECT_EQ(snapshot.Item(QStringLiteral("datto")).ControlValue(), QVariant(QStringLiteral("datTo")));
+    EXPECT_EQ(snapshot.Item(QStringLiteral("DATFROM")).ControlValue(), QVariant(QStringLiteral("datFrom")));
+    EXPECT_FALSE(snapshot.KeyExists(QStringLiteral("numQty")));
+    ASSERT_NE(snapshot.Add(QStringLiteral("numQty"), 2), nullptr);
+    EXPECT_EQ(snapshot.Count(), 3);
+    EXPECT_EQ(messages.shown().size(), 1);
 
     EXPECT_FALSE(snapshotValueDiffers(QVariant(), 5));
     EXPECT_FALSE(snapshotValueDiffers(5, QStringLiteral("5")));
