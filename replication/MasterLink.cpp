@@ -1,5 +1,7 @@
 #include "replication/MasterLink.h"
 
+#include "platform/runtime/MessageService.h"
+#include "core/ShopServer.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/postgres/PostgresValues.h"
@@ -15,6 +17,28 @@ namespace replication {
 namespace {
 
 constexpr const char* kGroup = "Replication";
+constexpr const char* kPasswordKey = "MasterPassword";
+
+// How the engine's server connection reaches the master the settings name.
+dao::server::Settings serverSettingsOf(const MasterSettings& m)
+{
+    dao::server::Settings server;
+    server.host = m.host;
+    server.port = m.port;
+    server.database = m.database;
+    server.role = m.role;
+    server.password = m.password;
+    server.passFile = m.passFile;
+    server.sslMode = m.sslMode;
+    server.sslRootCert = m.sslRootCert;
+    return server;
+}
+
+// A link that names a root certificate means to check who answers.
+QString defaultSslMode(const QString& rootCert)
+{
+    return rootCert.isEmpty() ? QStringLiteral("prefer") : QStringLiteral("verify-full");
+}
 
 } // namespace
 
@@ -31,10 +55,11 @@ MasterSettings MasterSettings::fromSettings(QSettings& s)
     m.port = s.value(QStringLiteral("MasterPort"), 5432).toInt();
     m.database = s.value(QStringLiteral("MasterDatabase")).toString();
     m.role = s.value(QStringLiteral("MasterRole")).toString();
-    m.password = s.value(QStringLiteral("MasterPassword")).toString();
+    m.password = s.value(QLatin1String(kPasswordKey)).toString();
     m.passFile = s.value(QStringLiteral("MasterPassFile")).toString();
-    m.sslMode = s.value(QStringLiteral("MasterSSLMode"), QStringLiteral("prefer")).toString();
     m.sslRootCert = s.value(QStringLiteral("MasterSSLRootCert")).toString();
+    m.sslMode = s.value(QStringLiteral("MasterSSLMode")).toString();
+    if (m.sslMode.isEmpty()) { m.sslMode = defaultSslMode(m.sslRootCert); }
     s.endGroup();
     return m;
 }
@@ -42,6 +67,19 @@ MasterSettings MasterSettings::fromSettings(QSettings& s)
 MasterSettings MasterSettings::fromSettings()
 {
     QSettings settings;
+    const PasswordMove moved = moveMasterPasswordOut(settings);
+    if (!moved.file.isEmpty()) {
+        MsgBox(QStringLiteral("The program's settings kept the password of this store's role on the stores' master. "
+                              "It was moved to the password file %1, which only you may read, and is no longer in "
+                              "the settings.")
+                   .arg(moved.file),
+               MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("Stores' Master:"));
+    } else if (!moved.error.isEmpty()) {
+        MsgBox(QStringLiteral("The program's settings keep the password of this store's role on the stores' master, "
+                              "and it could not be moved to a password file: %1")
+                   .arg(moved.error),
+               MsgButtons::OKOnly | MsgButtons::Exclamation, QStringLiteral("Stores' Master:"));
+    }
     return fromSettings(settings);
 }
 
@@ -52,11 +90,36 @@ void MasterSettings::save(QSettings& s) const
     s.setValue(QStringLiteral("MasterPort"), port);
     s.setValue(QStringLiteral("MasterDatabase"), database);
     s.setValue(QStringLiteral("MasterRole"), role);
-    s.setValue(QStringLiteral("MasterPassword"), password);
+    s.remove(QLatin1String(kPasswordKey));
     s.setValue(QStringLiteral("MasterPassFile"), passFile);
     s.setValue(QStringLiteral("MasterSSLMode"), sslMode);
     s.setValue(QStringLiteral("MasterSSLRootCert"), sslRootCert);
     s.endGroup();
+    if (!password.isEmpty()) { shopServer::keepSecret(serverSettingsOf(*this), password); }
+}
+
+PasswordMove moveMasterPasswordOut(QSettings& settings)
+{
+    PasswordMove moved;
+    MasterSettings kept = MasterSettings::fromSettings(settings);
+    if (kept.password.isEmpty()) {
+        settings.remove(QLatin1String(kGroup) + u'/' + QLatin1String(kPasswordKey));
+        return moved;
+    }
+    if (!kept.isComplete()) {
+        // No server or role to file it under: it is of no use, and goes.
+        settings.remove(QLatin1String(kGroup) + u'/' + QLatin1String(kPasswordKey));
+        return moved;
+    }
+    try {
+        moved.file = shopServer::keepSecret(serverSettingsOf(kept), kept.password);
+    } catch (const AppError& e) {
+        moved.error = e.description();
+        return moved;
+    }
+    settings.remove(QLatin1String(kGroup) + u'/' + QLatin1String(kPasswordKey));
+    settings.sync();
+    return moved;
 }
 
 int MasterRows::columnIndex(const QString& name) const
@@ -109,15 +172,7 @@ MasterLink::Connection* MasterLink::connectionOf(const QString& odbcSource)
                        QStringLiteral("ODBC--call failed. The master's address, database and role are not set."));
     }
     if (!m_refused.isEmpty()) { dao::raiseWith(kMasterCallFailed, m_refused); }
-    dao::server::Settings server;
-    server.host = m_settings.host;
-    server.port = m_settings.port;
-    server.database = m_settings.database;
-    server.role = m_settings.role;
-    server.password = m_settings.password;
-    server.passFile = m_settings.passFile;
-    server.sslMode = m_settings.sslMode;
-    server.sslRootCert = m_settings.sslRootCert;
+    const dao::server::Settings server = serverSettingsOf(m_settings);
     auto c = std::make_unique<Connection>();
     QString why;
     c->conn = dao::server::connectLibpq(server, "-c search_path=" + schema.toUtf8() + " -c client_min_messages=warning",

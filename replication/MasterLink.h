@@ -27,8 +27,8 @@ struct MasterSettings {
     int port = 5432;
     QString database;           // the master's database
     QString role;               // the store's login role
-    QString password;           // its secret; empty when a password file holds it
-    QString passFile;           // a libpq password file, instead of `password`
+    QString password;           // its secret, held in memory; empty when the password file holds it
+    QString passFile;           // a libpq password file (empty: the user's own, ~/.pgpass)
     QString sslMode = QStringLiteral("prefer"); // TLS whenever the server offers it
     QString sslRootCert;        // certificate authority for "verify-ca"/"verify-full"
 
@@ -37,12 +37,31 @@ struct MasterSettings {
     QString describe() const;
 
     // Group "Replication" of the program's settings: MasterHost, MasterPort,
-    // MasterDatabase, MasterRole, MasterPassword, MasterPassFile,
-    // MasterSSLMode, MasterSSLRootCert.
+    // MasterDatabase, MasterRole, MasterPassFile, MasterSSLMode (when unset,
+    // "verify-full" where MasterSSLRootCert names a root certificate, else
+    // "prefer"), MasterSSLRootCert. The password is never kept there: a
+    // "MasterPassword" an older installation left is read only while it
+    // could not be moved out (moveMasterPasswordOut).
     static MasterSettings fromSettings(QSettings& settings);
+    // The program's own settings, a password found in them moved out first
+    // and the person told so once.
     static MasterSettings fromSettings();
+    // Writes the settings above; a password goes to the password file
+    // (core/ShopServer.h keepSecret), never to the settings.
     void save(QSettings& settings) const;
 };
+
+// What moveMasterPasswordOut did with a "MasterPassword" of the settings.
+struct PasswordMove {
+    QString file;  // the password file it went to; empty when none was moved
+    QString error; // why it stayed in the settings; empty when it did not
+};
+
+// Moves a store's password that the settings keep (older installations
+// did) into the libpq password file the link reads (MasterPassFile, else
+// the user's own), readable by the user alone, and takes it out of the
+// settings. Nothing when the settings keep none.
+PasswordMove moveMasterPasswordOut(QSettings& settings);
 
 // A master's answer to a query, with the columns as the master names them
 // (lower case) and values as the engine gives them (dao/PostgresValues.h):

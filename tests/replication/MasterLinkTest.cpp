@@ -10,13 +10,16 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
+#include "platform/runtime/MessageService.h"
 #include "replication/MasterLink.h"
 #include "replication/MasterSchema.h"
 #include "replication/ReplicationSet.h"
 #include "replication/clsReplication.h"
 #include "tests/replication/ReplicationStores.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QSettings>
 #include <QtCore/QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -156,16 +159,67 @@ TEST(MasterLink, SettingsComeFromTheProgramsSettings)
     EXPECT_EQ(read.port, 6543);
     EXPECT_EQ(read.database, s.database);
     EXPECT_EQ(read.role, s.role);
-    EXPECT_EQ(read.password, s.password);
     EXPECT_EQ(read.sslMode, QStringLiteral("require"));
     EXPECT_FALSE(read.describe().contains(QStringLiteral("pw")));
+    // The password went to the user's password file, not to the settings.
+    EXPECT_TRUE(read.password.isEmpty());
+    EXPECT_FALSE(settings.contains(QStringLiteral("Replication/MasterPassword")));
+    QFile passFile(QDir::homePath() + QStringLiteral("/.pgpass"));
+    ASSERT_TRUE(passFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(passFile.readAll().contains("10.0.0.5:6543:shop:store_two:pw\n"));
+    EXPECT_EQ(passFile.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
     settings.remove(QStringLiteral("Replication"));
     // Nothing set: no address is built in, and the link says so.
     const MasterSettings empty = MasterSettings::fromSettings(settings);
     EXPECT_FALSE(empty.isComplete());
     EXPECT_EQ(empty.sslMode, QStringLiteral("prefer"));
+    // A root certificate given without a mode: the link checks who answers.
+    settings.setValue(QStringLiteral("Replication/MasterSSLRootCert"), QStringLiteral("/etc/ssl/master-root.crt"));
+    EXPECT_EQ(MasterSettings::fromSettings(settings).sslMode, QStringLiteral("verify-full"));
+    settings.setValue(QStringLiteral("Replication/MasterSSLMode"), QStringLiteral("verify-ca"));
+    EXPECT_EQ(MasterSettings::fromSettings(settings).sslMode, QStringLiteral("verify-ca"));
+    settings.remove(QStringLiteral("Replication"));
     MasterLink link(empty);
     EXPECT_EQ(errorOf([&] { link.connect(QStringLiteral("dbData")); }), kMasterCallFailed);
+}
+
+// A store's password that an older installation kept in the settings is
+// moved once to a password file of the user's alone, with a word, and the
+// link still reaches the master with it.
+TEST(MasterLink, APasswordFoundInTheSettingsIsMovedToThePasswordFile)
+{
+    REQUIRE_PG_SERVER();
+    const QString db = pg->createMasterDatabase();
+    MasterLink owner(pg->ownerSettings(db));
+    const QString secret = QStringLiteral("m0ved:out\\pw");
+    grantReplicationRole(owner, QStringLiteral("store_moved"), secret, 1);
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("master.pgpass"));
+    MasterSettings kept = pg->roleSettings(db, QStringLiteral("store_moved"), QString());
+    kept.passFile = file;
+    {
+        QSettings settings;
+        kept.save(settings);
+        settings.setValue(QStringLiteral("Replication/MasterPassword"), secret);
+    }
+    ScopedScriptedMessages messages;
+    const MasterSettings read = MasterSettings::fromSettings();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().text.contains(file)) << messages.last().text.toStdString();
+    EXPECT_FALSE(messages.last().text.contains(secret));
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("Replication/MasterPassword")));
+    EXPECT_TRUE(read.password.isEmpty());
+    QFile moved(file);
+    ASSERT_TRUE(moved.exists());
+    EXPECT_EQ(moved.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+
+    MasterLink store(read);
+    EXPECT_EQ(errorOf([&] { store.connect(QStringLiteral("dbData")); }), 0);
+    // Once moved, it is not moved or told again.
+    MasterSettings::fromSettings();
+    EXPECT_EQ(messages.shown().size(), 1);
+    QSettings().remove(QStringLiteral("Replication"));
 }
 
 // A store's data in its folder or on the shop's server.
