@@ -200,10 +200,10 @@ QStringList storeRoleStatements(const QString& role, int location, const QString
     }
     out << QStringLiteral("GRANT INSERT ON quenzar_data.tblconflicts TO %1").arg(r)
         << QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(QLatin1String(kStoreLocation), r)
+        // One pass over the pattern: a "%1" in the typed name stays text.
         << QStringLiteral("INSERT INTO %1 (rolename, locationnum) VALUES (%2, %3) ON CONFLICT (rolename) "
                           "DO UPDATE SET locationnum = EXCLUDED.locationnum")
-               .arg(QLatin1String(kStores), textLiteral(role))
-               .arg(location);
+               .arg(QLatin1String(kStores), textLiteral(role), QString::number(location));
     return out;
 }
 

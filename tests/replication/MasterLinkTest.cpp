@@ -183,6 +183,31 @@ TEST(MasterLink, SettingsComeFromTheProgramsSettings)
     EXPECT_EQ(errorOf([&] { link.connect(QStringLiteral("dbData")); }), kMasterCallFailed);
 }
 
+// A store's role is named as the person types it: quotes, a "%1", spaces
+// and letters outside ASCII reach the server as one name, and the role
+// reaches its own location's rows.
+TEST(MasterLink, AStoreRoleNamedWithQuotesPercentAndAccentsIsMadeAsTyped)
+{
+    REQUIRE_PG_SERVER();
+    const QString db = pg->createMasterDatabase();
+    MasterLink owner(pg->ownerSettings(db));
+    const QString role = QStringLiteral("store \"%1\" o'Brien \u00e9t\u00e9 %2");
+    const QString secret = QStringLiteral("typed-pw");
+    grantReplicationRole(owner, role, secret, 3);
+    const auto kept = owner.QueryMaster(QStringLiteral("dbData"),
+                                        QStringLiteral("SELECT rolename, locationnum FROM quenzar_data.qz_stores WHERE rolename = :r"),
+                                        {{QStringLiteral("r"), role}});
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->value(0, QStringLiteral("locationnum")).toInt(), 3);
+    MasterLink store(pg->roleSettings(db, role, secret));
+    EXPECT_EQ(errorOf([&] {
+                  store.ExecuteOnMaster(QStringLiteral("dbData"),
+                                        QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, UniqueGUID) "
+                                                       "VALUES (3, 1, 'A', '{1}')"));
+              }),
+              0);
+}
+
 // A store's password that an older installation kept in the settings is
 // moved once to a password file of the user's alone, with a word, and the
 // link still reaches the master with it.
