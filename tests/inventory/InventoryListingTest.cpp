@@ -169,10 +169,6 @@ TEST_P(InventoryListing, ALocationNarrowsTheStatusSelection)
 
 TEST_P(InventoryListing, SearchFilterAndTheBanner)
 {
-    if (onServer()) {
-        GTEST_SKIP() << "the engine makes no finds in a copy on the server yet (the search's Find), and sorts Nulls "
-                        "last there (a unit on no order)";
-    }
     auto w = openListing();
     runSearch(*w, QStringLiteral("SerialNumber"), QStringLiteral("S3"), "cmdSearch");
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();

@@ -661,9 +661,6 @@ TEST_P(QueryBuilderStore, BuiltStatementsGiveTheirRows)
 // which sorts before every name.
 TEST_P(QueryBuilderStore, ARightJoinKeepsEveryOrderTheOneWithoutACustomerFirst)
 {
-    if (GetParam() == Store::Server) {
-        GTEST_SKIP() << "the engine on the server sorts Nulls after every value in ascending order, a folder before";
-    }
     QueryBuilder qb;
     place(qb, "tblCustomers");
     place(qb, "tblOrders");

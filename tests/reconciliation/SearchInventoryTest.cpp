@@ -46,7 +46,6 @@ INSTANTIATE_TEST_SUITE_P(, SearchInventory, everyStore(), storeName);
 
 TEST_P(SearchInventory, TheFirstUnitContainingTheValueGivesItsOrder)
 {
-    if (onServer()) { GTEST_SKIP() << "the engine makes no finds in a copy on the server yet (the search's Find)"; }
     struct Case {
         const char* field;
         const char* value;

@@ -10,6 +10,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <algorithm>
 
 namespace dao::detail {
@@ -589,7 +590,22 @@ void ServerRowSource::testCopyRowsOnServer(MatchSet& set, const QString& conditi
     if (!tests.rows || tests.rowCount != serials.size()) {
         // The copied values as rows after the statement's own, of which it
         // reads none: a union's columns take the types of its first rows.
-        QString rows = QStringLiteral("SELECT __qz_s.*, 0 AS __qz_n FROM (%1) AS __qz_s WHERE 1 = 0").arg(m_list.m_sql);
+        // The list's own columns by the names the statement gives them,
+        // where those tell them apart: a "*" over a table brings its hidden
+        // key too, which the list does not copy.
+        QStringList own;
+        QSet<QString> names;
+        for (const Column& column : m_list.m_columns) {
+            if (column.resultName.isEmpty() || names.contains(column.resultName.toLower())) {
+                own = QStringList{QStringLiteral("*")};
+                break;
+            }
+            names.insert(column.resultName.toLower());
+            own << storeName(column.resultName, false);
+        }
+        for (QString& name : own) { name.prepend(QStringLiteral("__qz_s.")); }
+        QString rows = QStringLiteral("SELECT %1, 0 AS __qz_n FROM (%2) AS __qz_s WHERE 1 = 0")
+                           .arg(own.join(QLatin1String(", ")), m_list.m_sql);
         for (std::size_t r = 0; r < serials.size(); ++r) {
             QStringList values;
             for (std::size_t c = 0; c < columns; ++c) { values << QStringLiteral(":__qz_v%1_%2").arg(r).arg(c); }

@@ -171,6 +171,28 @@ TEST_P(DaoFixture, FindMovesToMatchingRowsInOrder)
     }
 }
 
+// A find in a copy of every column of a table without a key of one whole
+// number (which the server numbers with a hidden key of its own) tests the
+// columns the copy holds.
+TEST_P(DaoFixture, FindsInACopyOfATableWithoutAWholeNumberKey)
+{
+    db->Execute(QStringLiteral("CREATE TABLE Units (Serial TEXT(20), Card TEXT(20), OrderNum LONG)"), dbFailOnError);
+    db->Execute(QStringLiteral("INSERT INTO Units (Serial, Card, OrderNum) VALUES ('R0012300', 'S1', 41), "
+                               "('R4512399', 'S2', 42), ('R777', 'S3 X', Null)"),
+                dbFailOnError);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM [Units] ORDER BY OrderNum DESC"), dbOpenSnapshot);
+    ASSERT_EQ(rs->FieldCount(), 3);
+    rs->FindFirst(QStringLiteral("[Serial] LIKE '*123*'"));
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->Fields(QStringLiteral("OrderNum")).Value().toInt(), 42);
+    rs->FindNext(QStringLiteral("[Serial] LIKE '*123*'"));
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->Fields(QStringLiteral("OrderNum")).Value().toInt(), 41);
+    rs->FindFirst(QStringLiteral("[Card] LIKE '* *'"));
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_TRUE(rs->Fields(QStringLiteral("OrderNum")).Value().isNull());
+}
+
 // Finds in a copy (a snapshot, a grouped list) test the values it copied:
 // dates, money, flags, text without regard to case, Nulls, an aggregate's
 // column by its name; forward and back, from either end.
