@@ -36,6 +36,7 @@
 #include "schema/NewShop.h"
 #include "schema/SchemaTools.h"
 #include "schema/ShopGrants.h"
+#include "shell/frmLogin.h"
 #include "tests/shell/StoreFolder.h"
 #include "tests/maintenance/ArchiveFolders.h"
 #include "tests/maintenance/ProbeRuns.h"
@@ -51,6 +52,7 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <optional>
@@ -862,6 +864,30 @@ TEST_F(MoveWindow, MovesTheOpenFolderShowsEveryCountAndSwitchesToTheServer)
     EXPECT_THROW(dao::server::checkLogon(
                      dao::server::personalSettings(settings, QStringLiteral("MOVER"), QStringLiteral("FOLDER-PW"))),
                  AppError);
+}
+
+// The mover chooses his password on the server as the login takes every
+// password, in capitals: typed the same at the login, it logs him in there.
+TEST_F(MoveWindow, TheMoversPasswordIsTakenAsTheLoginTakesIt)
+{
+    ScopedScriptedMessages messages;
+    ScopedEndProgramThrows ends;
+    frmMoveToServer window;
+    window.show();
+    serverPassword = QStringLiteral("server-pw");
+    messages.queueAnswers({MsgAnswer::Yes, MsgAnswer::Yes});
+    window.cmdMove()->click();
+    ASSERT_EQ(messages.shown().size(), 2) << messages.last().text.toStdString();
+    ASSERT_TRUE(gclsData && dataOnServer());
+
+    messages.clear();
+    frmLogin login(*gclsData);
+    login.show();
+    QTest::keyClicks(login.txtUserID(), QStringLiteral("mover"));
+    QTest::keyClicks(login.txtPassword(), QStringLiteral("server-pw"));
+    login.okButton()->click();
+    EXPECT_TRUE(login.loggedIn()) << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());
+    EXPECT_TRUE(logsOnWith(settings, QStringLiteral("MOVER"), QStringLiteral("SERVER-PW")));
 }
 
 // A mover who chooses no password on the server stays on the folder: the
