@@ -29,10 +29,12 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace maintenance {
@@ -404,6 +406,28 @@ const WorkgroupList kWorkgroupLists[] = {
     {"Members", "qz_workgroup_members", {QStringLiteral("GroupName"), QStringLiteral("UserName")}},
 };
 
+// The statements that drop the schemas of a shop's masked views of the
+// schemas `schemas` (the new shop's beside the shop's makes them too).
+QByteArray dropMaskedSchemas(dao::server::PostgresConnection& conn, const QStringList& schemas)
+{
+    QByteArray drops;
+    for (const QString& schemaName : schemas) {
+        drops += "DROP SCHEMA IF EXISTS " + conn.quotedName(dao::server::maskedSchemaOf(schemaName)) + " CASCADE;\n";
+    }
+    return drops;
+}
+
+// Drops what a move put beside the shop's schemas: its schemas and those of
+// their masked views.
+void dropSideSchemas(ServerCall& server, const QStringList& sideSchemas)
+{
+    for (const QString& schemaName : sideSchemas) {
+        for (const QString& name : {schemaName, dao::server::maskedSchemaOf(schemaName)}) {
+            server.rows("DROP SCHEMA IF EXISTS " + server.identifier(name) + " CASCADE");
+        }
+    }
+}
+
 } // namespace
 
 void setFolderMoveHook(std::function<void(const QString& stage)> hook)
@@ -475,15 +499,25 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
     lock->catalogueRows("SELECT pg_catalog.set_config('application_name', $1, false)", {ServerRoster::unlistedName()});
     refuseWhileServerConnected(settings);
 
+    // However the move ends short of its swap, nothing of its own stays
+    // beside the shop's schemas (a move killed leaves them to the next,
+    // which begins by dropping them). Its connections have ended by then,
+    // and the lock is still held.
+    auto leaveNothingBeside = qScopeGuard([&] {
+        try {
+            ServerCall server(settings, QStringLiteral("move"));
+            dropSideSchemas(server, sideSchemas);
+        } catch (...) {
+            // The move's own failure is the one to report.
+        }
+    });
     // The shop's schemas exist (empty for a database that holds no shop yet),
     // so that the swap has something to set aside; what a move cut short
     // left is dropped.
     dao::server::PostgresConnection::prepareShopDatabase(settings);
     {
         ServerCall server(settings, QStringLiteral("move"));
-        for (const QString& schemaName : sideSchemas) {
-            server.rows("DROP SCHEMA IF EXISTS " + server.identifier(schemaName) + " CASCADE");
-        }
+        dropSideSchemas(server, sideSchemas);
     }
     shopServer::makeNewShop(side, QString(), nestedStages(progress, done, stages));
     done += shopServer::kNewShopStages;
@@ -519,7 +553,12 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
             {schema::databaseFileName(kShopFiles[i].db), QStringLiteral("(stored queries)"), inFolder.size(), found});
     }
 
-    ServerCall server(settings, QStringLiteral("move"));
+    // The folder's rows are copied into the schemas beside the shop's on a
+    // connection of their own, closed before the swap, which refuses any
+    // connection but its own and the lock's.
+    std::optional<ServerCall> staging;
+    staging.emplace(settings, QStringLiteral("move"));
+    ServerCall& server = *staging;
     // What goes where: every table of the folder, in the order the server's
     // keys between tables ask for.
     QList<TableCopy> copies;
@@ -556,8 +595,9 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
         }
     }
 
-    // Everything from here is one transaction, the swap included: a failure
-    // anywhere leaves the shop's schemas as they were.
+    // The copy is one transaction into the schemas beside the shop's, and
+    // the swap with the shop's logins another: a failure anywhere leaves the
+    // shop's schemas and logins as they were, and the schemas beside them go.
     QList<MovedTable> counts;
     server.rows("BEGIN");
     try {
@@ -654,36 +694,57 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
                            .arg(settings.describe(), unequal.join(u'\n')));
         }
         stage(QStringLiteral("counted"));
-
-        // The new schemas in place of the shop's.
-        tell(QStringLiteral("Putting the moved data in place..."));
-        const QString ending = QString::number(QRandomGenerator::system()->generate64(), 36);
-        const SchemaSwap swap = schemaSwap(shop, ending);
-        QByteArray renames;
-        for (qsizetype i = 0; i < shop.size(); ++i) {
-            renames += "ALTER SCHEMA " + server.identifier(sideSchemas[i]) + " RENAME TO " + server.identifier(shop[i]) + ";\n";
-        }
-        server.rows(swap.setAside + renames + swap.finish);
-        stage(QStringLiteral("swapped"));
         server.rows("COMMIT");
     } catch (...) {
         try {
             server.rows("ROLLBACK");
-            // Nothing of the move's own is left beside the shop's schemas
-            // (and what stays is dropped by the next move).
-            for (const QString& schemaName : sideSchemas) {
-                server.rows("DROP SCHEMA IF EXISTS " + server.identifier(schemaName) + " CASCADE");
-            }
         } catch (const AppError&) {
             // The first failure is the one to report; the connection's end
             // rolls the transaction back as well.
         }
         throw;
     }
-    // The folder's users become logins of the server without a password
-    // (a folder's hashes cannot become the server's): the manager gives
-    // each one in the user maintenance.
-    schema::establishShopRoles(settings);
+    staging.reset();
+
+    // The new schemas in place of the shop's, and the shop's logins with
+    // them, in one transaction.
+    tell(QStringLiteral("Putting the moved data in place..."));
+    auto swapConn = std::make_unique<dao::server::PostgresConnection>(settings, dao::server::ShopDatabase::System);
+    // No roster lists it: the swap refuses every other connection.
+    swapConn->catalogueRows("SELECT pg_catalog.set_config('application_name', $1, false)", {ServerRoster::unlistedName()});
+    swapConn->runNative("BEGIN");
+    try {
+        // The logins the shop has made stay their persons' (the folder's
+        // users of them); those of users the folder lacks go.
+        schema::carryShopLogins(*swapConn, settings, side);
+        const QString ending = QString::number(QRandomGenerator::system()->generate64(), 36);
+        const SchemaSwap swap = schemaSwap(shop, ending);
+        QByteArray renames;
+        for (qsizetype i = 0; i < shop.size(); ++i) {
+            renames += "ALTER SCHEMA " + swapConn->quotedName(sideSchemas[i]) + " RENAME TO "
+                       + swapConn->quotedName(shop[i]) + ";\n";
+        }
+        swapConn->runNative((swap.setAside + renames + swap.finish + dropMaskedSchemas(*swapConn, sideSchemas)).constData());
+        // The folder's users are logins of the server (one made now has no
+        // password: a folder's hashes cannot become the server's, and the
+        // manager gives each one in the user maintenance), with the rights
+        // of the rows moved, and the shop's grants and views are made for
+        // the schemas in their place.
+        schema::establishShopRoles(*swapConn, settings);
+        stage(QStringLiteral("swapped"));
+        swapConn->runNative("COMMIT");
+    } catch (...) {
+        try {
+            swapConn->runNative("ROLLBACK");
+        } catch (const AppError&) {
+            // The first failure is the one to report; the connection's end
+            // rolls the transaction back as well.
+        }
+        swapConn.reset();
+        throw;
+    }
+    // The schemas beside the shop's are its own now, their masked ones gone.
+    leaveNothingBeside.dismiss();
     return counts;
 }
 

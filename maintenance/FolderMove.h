@@ -10,9 +10,13 @@
 // server's COPY, sets every counter column's numbering past the greatest
 // number moved, and counts each table's rows in the folder and on the
 // server. Only when every count is equal are the new schemas put in place
-// of the shop's, in one transaction (the swap a restore makes). A move cut
-// short anywhere leaves the shop's schemas on the server as they were, and
-// the next move begins by dropping what the last one left.
+// of the shop's, in one transaction (the swap a restore makes) with the
+// shop's logins: each of the folder's users has one, the one the shop made
+// before kept with its password, and with the rights the moved rows give;
+// the login of a user the folder lacks goes. A move cut short anywhere
+// leaves the shop's schemas and logins on the server as they were, and
+// nothing of its own beside them (a move killed leaves that to the next,
+// which begins by dropping it).
 //
 // The folder is read and never written: its files are opened read-only.
 // A folder at an older version than the program's is refused: the program

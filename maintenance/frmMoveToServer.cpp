@@ -10,6 +10,8 @@
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
 #include "core/controls/ServerSettingsBox.h"
+#include "core/controls/UpperCaseValidator.h"
+#include "core/LoginText.h"
 #include "maintenance/ReopenDatabases.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/postgres/PostgresStore.h"
@@ -41,20 +43,31 @@ const QString kTitle = QStringLiteral("Move to the Shop's Server:");
 frmMoveToServer::ServerSwitch g_serverSwitch;
 frmMoveToServer::PasswordAsker g_passwordAsker;
 
+// One password typed in a password's box as the login's takes it; none
+// when cancelled.
+std::optional<QString> typedPassword(QWidget* parent, const QString& label)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(kTitle);
+    dialog.setLabelText(label);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    if (auto* box = dialog.findChild<QLineEdit*>()) { box->setValidator(new UpperCaseValidator(true, box)); }
+    if (dialog.exec() != QDialog::Accepted) { return std::nullopt; }
+    return dialog.textValue();
+}
+
 // The password typed twice, the same both times; none when cancelled.
 std::optional<QString> askPassword(QWidget* parent, const QString& userID)
 {
-    const QString label = QStringLiteral("On the shop's server each person logs on with a password of the server's. "
-                                         "Choose the password of %1 there:")
+    const QString label = QStringLiteral("On the shop's server each person logs on with a password of the server's, "
+                                         "taken in capitals as at the login. Choose the password of %1 there:")
                               .arg(userID);
     for (;;) {
-        bool ok = false;
-        const QString first = QInputDialog::getText(parent, kTitle, label, QLineEdit::Password, QString(), &ok);
-        if (!ok) { return std::nullopt; }
-        const QString again = QInputDialog::getText(parent, kTitle, QStringLiteral("Type the password again:"),
-                                                    QLineEdit::Password, QString(), &ok);
-        if (!ok) { return std::nullopt; }
-        if (!first.isEmpty() && first == again) { return first; }
+        const std::optional<QString> first = typedPassword(parent, label);
+        if (!first) { return std::nullopt; }
+        const std::optional<QString> again = typedPassword(parent, QStringLiteral("Type the password again:"));
+        if (!again) { return std::nullopt; }
+        if (!first->isEmpty() && *first == *again) { return first; }
         MsgBox(QStringLiteral("The two passwords are not the same, or empty. Please type them again."),
                MsgButtons::OKOnly | MsgButtons::Information, kTitle);
     }
@@ -222,6 +235,8 @@ std::optional<std::pair<QString, QString>> frmMoveToServer::serverLogin(const da
     const QString userID = gsUserID;
     std::optional<QString> password;
     if (!userID.isEmpty()) { password = g_passwordAsker ? g_passwordAsker(userID) : askPassword(this, userID); }
+    // The password he logs in with from now on, as the login takes it.
+    if (password) { password = loginText::password(*password); }
     if (!password) {
         MsgBox(QStringLiteral("The program stays on the folder. On the shop's server each person logs on as himself: "
                               "choose the server in Set Preferences once the manager has given you a password in "

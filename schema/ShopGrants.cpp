@@ -138,6 +138,17 @@ void establishShopRoles(const dao::server::Settings& owner)
     dao::server::establishShopRoles(owner, shopGrants());
 }
 
+void establishShopRoles(dao::server::PostgresConnection& conn, const dao::server::Settings& owner)
+{
+    dao::server::establishShopRoles(conn, owner, shopGrants());
+}
+
+void carryShopLogins(dao::server::PostgresConnection& conn, const dao::server::Settings& from,
+                     const dao::server::Settings& to)
+{
+    dao::server::carryShopLogins(conn, from, to, shopGrants());
+}
+
 void userLoginChanged(dao::Database& system, const QString& userID, const QString& password)
 {
     if (!system.hasFeature(dao::store::Feature::KeepsLogins)) { return; }

@@ -19,6 +19,14 @@ dao::server::ShopGrants shopGrants();
 // Makes the shop's roles and grants (dao::server::establishShopRoles) as the
 // shop's owner, whom `owner` names.
 void establishShopRoles(const dao::server::Settings& owner);
+// The same inside the caller's transaction on `conn`, the owner's connection
+// to the shop's system schema.
+void establishShopRoles(dao::server::PostgresConnection& conn, const dao::server::Settings& owner);
+// The shop's logins kept for the data in the schemas `to` names, which is to
+// take the place of the shop's in those `from` names
+// (dao::server::carryShopLogins).
+void carryShopLogins(dao::server::PostgresConnection& conn, const dao::server::Settings& from,
+                     const dao::server::Settings& to);
 
 // The user maintenance on the shop's server, inside its transaction on the
 // system database `system` (nothing on a data folder, whose workgroup is the

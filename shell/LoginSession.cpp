@@ -15,6 +15,8 @@
 #include "schema/ShopGrants.h"
 #include "shell/PasswordHash.h"
 
+#include <utility>
+
 namespace {
 
 const QString LoginProcedure = QStringLiteral("Login.OkButtonClick");
@@ -159,6 +161,26 @@ bool LoginSession::check(const QString& userId, const QString& password)
 }
 
 namespace users {
+
+namespace {
+
+std::optional<QString>& keptFirstUserPassword()
+{
+    static std::optional<QString> kept;
+    return kept;
+}
+
+} // namespace
+
+void keepFirstUserPassword(const QString& password)
+{
+    keptFirstUserPassword() = password;
+}
+
+std::optional<QString> takeFirstUserPassword()
+{
+    return std::exchange(keptFirstUserPassword(), std::nullopt);
+}
 
 QString firstUserID()
 {

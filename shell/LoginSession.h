@@ -53,4 +53,12 @@ bool locationHasUsers(dao::Database& system, qint16 locationNum);
 // the password's hash. Raises the engine's 3022 when the user exists.
 void createFirstUser(dao::Database& system, qint16 locationNum, const QString& password);
 
+// The first user of a shop's server, made in Set Preferences with the
+// password typed twice there: kept in memory until the data opened next
+// (that shop's) takes it to log the first user in at once, as a new
+// folder's first user is, rather than asking for it a third time.
+void keepFirstUserPassword(const QString& password);
+// The password kept, once; none when no first user was made since.
+std::optional<QString> takeFirstUserPassword();
+
 } // namespace users

@@ -134,7 +134,11 @@ void SetPreferences(const Services& services)
             storeServerSettings(serverBefore);
         };
         gbForceLocationDialog = true;
-        if (GetSystemRegistryInformation().toUpper() != QLatin1String("OK")) { return; }
+        const bool confirmed = GetSystemRegistryInformation().toUpper() == QLatin1String("OK");
+        // The first user of a new shop on the server, made there, is logged
+        // in at once below.
+        const std::optional<QString> firstUserPassword = users::takeFirstUserPassword();
+        if (!confirmed) { return; }
         const PreferencesValues chosen = currentPreferences();
         if (chosen.DBType.toUpper() == Access
             && !funcFile::FileExists(chosen.SystemDatabaseLocation + QStringLiteral("system.mdb"))) {
@@ -175,7 +179,13 @@ void SetPreferences(const Services& services)
         });
         // A server named without a role opens at the login, as the person;
         // the same server stays open as the person logged on.
-        if (reopened && (anotherFolder || !gclsData->dbSystem())) { logIn(services); }
+        if (reopened && (anotherFolder || !gclsData->dbSystem())) {
+            if (firstUserPassword) {
+                logInFirstUser(services, *firstUserPassword);
+            } else {
+                logIn(services);
+            }
+        }
     } catch (const ProgramEnded&) {
         throw;
     } catch (const std::exception& error) {
@@ -208,9 +218,10 @@ bool MDIForm_Load(const Services& services)
         settleDataFolder(gsDBType == Access ? gsSystemDBPath : QString());
         openAtStartUp();
 
-        // A new location has nobody to log in: its first user comes first.
-        std::optional<QString> firstUserPassword;
-        if (gclsData && gclsData->dbSystem()) {
+        // A new location has nobody to log in: its first user comes first
+        // (a new shop's on the server is made in the preferences' dialog).
+        std::optional<QString> firstUserPassword = users::takeFirstUserPassword();
+        if (!firstUserPassword && gclsData && gclsData->dbSystem()) {
             const qint16 location = qint16(gclsData->LocationNum());
             if (!users::locationHasUsers(*gclsData->dbSystem(), location)) {
                 firstUserPassword = services.createFirstUser(*gclsData->dbSystem(), location);

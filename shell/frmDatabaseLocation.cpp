@@ -336,13 +336,18 @@ bool frmDatabaseLocation::firstUserOfTheShop(const dao::server::Settings& trial)
     // A shop an older program made has no logins yet: the roles its first
     // user's login is made among come first (as the owner, who tries it).
     schema::establishShopRoles(trial);
-    const bool made = g_firstUserRunner ? g_firstUserRunner(*system, location) : [&] {
+    const std::optional<QString> password =
+        g_firstUserRunner ? g_firstUserRunner(*system, location) : [&]() -> std::optional<QString> {
         frmFirstUser dialog(*system, location, this);
         dialog.exec();
-        return dialog.created();
+        if (!dialog.created()) { return std::nullopt; }
+        return dialog.txtPassword()->text();
     }();
     system->Close();
-    if (made) { return true; }
+    if (password) {
+        users::keepFirstUserPassword(*password);
+        return true;
+    }
     MsgBox(QStringLiteral("The shop's data on the server has no user for this location yet, and on the shop's server "
                           "each person logs on as a user of the shop: its first user is needed before the program "
                           "can work there."),

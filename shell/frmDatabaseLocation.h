@@ -10,6 +10,7 @@
 
 #include <QtWidgets/QDialog>
 #include <functional>
+#include <optional>
 #include <memory>
 
 class QComboBox;
@@ -67,9 +68,9 @@ public:
     static void setQuickBooksAccess(QuickBooksAccess request);
     // The first user of a shop's server whose location has no user yet,
     // made over the connection the dialog tried (`system`, the shop's
-    // system database): answers whether it was made. The program shows the
-    // first-user window; a test answers for it.
-    using FirstUserRunner = std::function<bool(dao::Database& system, qint16 locationNum)>;
+    // system database): answers the password it was given, none when it was
+    // not made. The program shows the first-user window; a test answers for it.
+    using FirstUserRunner = std::function<std::optional<QString>(dao::Database& system, qint16 locationNum)>;
     static void setFirstUserRunner(FirstUserRunner runner);
     // The file dialog's title and filter where a GnuCash book is chosen.
     static QString bookDialogTitle();
@@ -129,8 +130,10 @@ private:
     // and the boxes keep no role and no secret.
     bool tryServer(bool keep);
     // The first user of the shop `trial` reaches, when its location has none:
-    // without one nobody could log on to the shop's server as himself. False,
-    // with the reason shown, when the person declined it.
+    // without one nobody could log on to the shop's server as himself. Its
+    // password is kept for the start-up to log it in at once
+    // (users::keepFirstUserPassword). False, with the reason shown, when the
+    // person declined it.
     bool firstUserOfTheShop(const dao::server::Settings& trial);
     // With `keep` (OK), asks whether to make a new shop's data in the empty
     // database and makes it (schema/NewShop.h): true when it was made, false

@@ -47,23 +47,6 @@ QPushButton* loginButton(const QString& name, const QString& caption, QWidget* p
 
 } // namespace
 
-UpperCaseValidator::UpperCaseValidator(bool refuseDoubleQuote, QObject* parent)
-    : QValidator(parent), m_refuseDoubleQuote(refuseDoubleQuote)
-{
-}
-
-QValidator::State UpperCaseValidator::validate(QString& input, int& pos) const
-{
-    if (m_refuseDoubleQuote) {
-        const int before = int(input.left(pos).count(QLatin1Char('"')));
-        input.remove(QLatin1Char('"'));
-        pos -= before;
-    }
-    input = input.toUpper();
-    pos = qBound(0, pos, int(input.size()));
-    return Acceptable;
-}
-
 frmLogin::frmLogin(clsData& data, QWidget* parent)
     : QDialog(parent), m_session(std::make_unique<LoginSession>(data))
 {

@@ -3,7 +3,8 @@
 // and the first-user window a location without users shows before it. Both
 // take user IDs and passwords in upper case, as the program keeps them.
 
-#include <QtGui/QValidator>
+#include "core/controls/UpperCaseValidator.h"
+
 #include <QtWidgets/QDialog>
 #include <memory>
 
@@ -15,18 +16,6 @@ class clsData;
 namespace dao {
 class Database;
 }
-
-// Turns every typed character into its upper-case form; optionally drops the
-// double quote.
-class UpperCaseValidator : public QValidator {
-    Q_OBJECT
-public:
-    explicit UpperCaseValidator(bool refuseDoubleQuote, QObject* parent = nullptr);
-    State validate(QString& input, int& pos) const override;
-
-private:
-    bool m_refuseDoubleQuote;
-};
 
 class frmLogin : public QDialog {
     Q_OBJECT

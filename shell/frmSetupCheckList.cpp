@@ -1,5 +1,7 @@
 #include "shell/frmSetupCheckList.h"
 
+#include "shell/LoginSession.h"
+
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
 #include "core/WaitCursor.h"
@@ -204,7 +206,11 @@ void frmSetupCheckList::openSetDirectories()
 {
     m_checks[SetupDirectory]->setChecked(true);
     gbForceLocationDialog = true;
-    if (GetSystemRegistryInformation().toUpper() == QLatin1String("OK")) {
+    const bool confirmed = GetSystemRegistryInformation().toUpper() == QLatin1String("OK");
+    // The data opens with the new settings at the next start, where a new
+    // shop's first user made meanwhile logs in as anyone does.
+    users::takeFirstUserPassword();
+    if (confirmed) {
         MsgBox(QStringLiteral("Please Re-Start System to make the new settings current"),
                MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("System Settings have Changes!:"));
     }

@@ -66,7 +66,7 @@ ServerSettingsBox::ServerSettingsBox(QWidget* parent)
     addRow(QStringLiteral("&Role:"), m_txtServerRole);
     m_txtServerSecret = box("txtServerSecret");
     m_txtServerSecret->setEchoMode(QLineEdit::Password);
-    m_txtServerSecret->setPlaceholderText(QStringLiteral("empty: the one in the password file"));
+    m_txtServerSecret->setPlaceholderText(QStringLiteral("the role's password"));
     addRow(QStringLiteral("&Password:"), m_txtServerSecret);
     m_cboServerTls = new QComboBox(this);
     m_cboServerTls->setObjectName(QStringLiteral("cboServerTls"));

@@ -35,6 +35,8 @@
 #include "schema/DataFolder.h"
 #include "schema/NewShop.h"
 #include "schema/SchemaTools.h"
+#include "schema/ShopGrants.h"
+#include "shell/frmLogin.h"
 #include "tests/shell/StoreFolder.h"
 #include "tests/maintenance/ArchiveFolders.h"
 #include "tests/maintenance/ProbeRuns.h"
@@ -50,6 +52,7 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <optional>
@@ -199,6 +202,115 @@ protected:
     dao::server::Settings settings;
 };
 
+// The rows of `sql` on the server's database, as the test's owner (the
+// server's superuser), each its columns joined by " | ".
+QStringList serverRows(const dao::server::Settings& server, const QString& sql)
+{
+    QStringList found;
+    QString why;
+    PGconn* conn = dao::server::connectLibpq(server, QByteArray(), &why);
+    if (!conn) {
+        ADD_FAILURE() << why.toStdString();
+        return found;
+    }
+    PGresult* r = PQexec(conn, sql.toUtf8().constData());
+    EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
+    for (int row = 0; row < PQntuples(r); ++row) {
+        QStringList cells;
+        for (int column = 0; column < PQnfields(r); ++column) { cells << QString::fromUtf8(PQgetvalue(r, row, column)); }
+        found << cells.join(QStringLiteral(" | "));
+    }
+    PQclear(r);
+    PQfinish(conn);
+    return found;
+}
+
+// The schemas of the server's database, the server's own left out.
+QStringList schemasOf(const dao::server::Settings& server)
+{
+    return serverRows(server, QStringLiteral("SELECT nspname FROM pg_namespace WHERE nspname NOT LIKE 'pg\\_%' "
+                                             "AND nspname NOT IN ('information_schema', 'public') ORDER BY 1"));
+}
+
+// The schemas a shop has on the server: its three and those of their masked views.
+QStringList shopSchemas(const dao::server::Settings& server)
+{
+    QStringList names;
+    for (const QString& schema : {server.dataSchema, server.systemSchema, server.contractsSchema}) {
+        names << schema.toLower() << dao::server::maskedSchemaOf(schema);
+    }
+    names.sort();
+    return names;
+}
+
+// What a shop on the server is, as a move must leave it when it fails: its
+// schemas, some of its rows, its logins (whether each may log on, and the
+// verifier of its password), their rights, the registry of its logins, and
+// the grants of every table and view.
+QStringList shopState(const dao::server::Settings& server)
+{
+    const QString data = server.dataSchema.toLower();
+    const QString system = server.systemSchema.toLower();
+    const QString ownRole = QStringLiteral("left(%1.rolname, length(current_database()) + 1) IN "
+                                           "(current_database() || '.', current_database() || '#')");
+    QStringList state = schemasOf(server);
+    for (const QString& sql :
+         {QStringLiteral("SELECT count(*) FROM %1.tblorderheader").arg(data),
+          QStringLiteral("SELECT count(*) FROM %1.tblcustomers").arg(data),
+          QStringLiteral("SELECT userid FROM %1.users ORDER BY 1").arg(system),
+          QStringLiteral("SELECT account, rolename FROM %1.qz_logins ORDER BY 1").arg(system),
+          QStringLiteral("SELECT r.rolname, r.rolcanlogin, coalesce(r.rolpassword, '-') FROM pg_authid r WHERE %1 "
+                         "ORDER BY 1")
+              .arg(ownRole.arg(QStringLiteral("r"))),
+          QStringLiteral("SELECT g.rolname, m.rolname FROM pg_auth_members x JOIN pg_roles g ON g.oid = x.roleid "
+                         "JOIN pg_roles m ON m.oid = x.member WHERE %1 ORDER BY 1, 2")
+              .arg(ownRole.arg(QStringLiteral("m"))),
+          QStringLiteral("SELECT n.nspname, c.relname, coalesce(c.relacl::text, '') FROM pg_class c "
+                         "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ANY ('{%1}') "
+                         "AND c.relkind IN ('r', 'v') ORDER BY 1, 2")
+              .arg(shopSchemas(server).join(u','))}) {
+        state << sql << serverRows(server, sql);
+    }
+    return state;
+}
+
+// The shop's rights its login of `userID` holds.
+QStringList rightsOfLogin(const dao::server::Settings& server, const QString& userID)
+{
+    return serverRows(server, QStringLiteral("SELECT g.rolname FROM pg_auth_members x JOIN pg_roles g ON g.oid = x.roleid "
+                                             "JOIN pg_roles m ON m.oid = x.member WHERE m.rolname = '%1' ORDER BY 1")
+                                  .arg(dao::server::shopRoleName(server.database, dao::server::RoleKind::Login, userID)));
+}
+
+// The user maintenance on the server, as the shop's owner: the user's row
+// made when `rights` are given, and the login given `password`.
+void serverUserChanged(const dao::server::Settings& server, const QString& userID, const QString& password,
+                       const std::optional<UserRights>& rights = std::nullopt)
+{
+    auto system = dao::Database::openServer(server, ShopDatabase::System);
+    dao::Transaction transaction(*system);
+    if (rights) {
+        system->Execute(QStringLiteral("INSERT INTO Users (LocationNum, UserID, modSales, modIncomePayout) "
+                                       "VALUES (1, :user, :sales, :income)"),
+                        {{QStringLiteral("user"), userID},
+                         {QStringLiteral("sales"), rights->sales ? -1 : 0},
+                         {QStringLiteral("income"), rights->incomePayout ? -1 : 0}});
+    }
+    schema::userLoginChanged(*system, userID, password);
+    transaction.commit();
+    system->Close();
+}
+
+bool logsOnWith(const dao::server::Settings& server, const QString& userID, const QString& password)
+{
+    try {
+        dao::server::checkLogon(dao::server::personalSettings(server, userID, password));
+        return true;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
 TEST_F(FolderMove, EveryTableArrivesWithItsRowsAndValuesAndTheFolderStaysAsItWas)
 {
     const auto before = contentsOf(store.path());
@@ -331,8 +443,16 @@ class FolderMoveCutShort : public FolderMove, public ::testing::WithParamInterfa
 
 TEST_P(FolderMoveCutShort, LeavesTheServerAsItWasAndTheNextMoveIsWhole)
 {
+    UserRights clerk;
+    clerk.sales = true;
+    store.addUser(QStringLiteral("ANNA"), QStringLiteral("FOLDER-PW"), 1, clerk);
     MoveFolderToServer(store.path(), settings);
+    // Nothing of the move stays beside the shop's schemas.
+    EXPECT_EQ(schemasOf(settings), shopSchemas(settings));
+    serverUserChanged(settings, QStringLiteral("ANNA"), QStringLiteral("ANNA-PW"));
     addRows(121, 150);
+    store.addUser(QStringLiteral("BOB"), QStringLiteral("FOLDER-PW"), 1, clerk);
+    const QStringList serverBefore = shopState(settings);
     const auto before = contentsOf(store.path());
 
     const QString stop = QLatin1String(GetParam());
@@ -349,6 +469,9 @@ TEST_P(FolderMoveCutShort, LeavesTheServerAsItWasAndTheNextMoveIsWhole)
         EXPECT_EQ(countOf(*data, QStringLiteral("tblOrderDetail")), 240);
         EXPECT_FALSE(dao::UserCollection(dao::WorkgroupPlace::onServer(settings)).contains(QStringLiteral("CLERK150")));
     }
+    // The logins too are as they were, and nothing of the move stays.
+    EXPECT_EQ(shopState(settings), serverBefore);
+    EXPECT_EQ(schemasOf(settings), shopSchemas(settings));
     expectUnchanged(before);
 
     const QList<MovedTable> counts = MoveFolderToServer(store.path(), settings);
@@ -366,11 +489,85 @@ INSTANTIATE_TEST_SUITE_P(AtEachStage, FolderMoveCutShort,
                          ::testing::Values("shop made", "copy DATA.MDB tblOrderDetail", "copy Contracts.MDB tblContracts",
                                            "counted", "swapped"));
 
+// A second move onto the shop's server after work there: the data is the
+// folder's again, while each login the shop made stays its person's, with the
+// password given on the server and the rights the folder's rows give now; the
+// login of a user only the server had goes with that user's row; nothing of
+// the move stays beside the shop's schemas.
+TEST_F(FolderMove, ASecondMoveKeepsTheLoginsOfTheFoldersUsersWithTheirPasswords)
+{
+    UserRights clerk;
+    clerk.sales = true;
+    store.addUser(QStringLiteral("ANNA"), QStringLiteral("FOLDER-PW"), 1, clerk);
+    store.addUser(QStringLiteral("BOB"), QStringLiteral("FOLDER-PW"), 1, clerk);
+    MoveFolderToServer(store.path(), settings);
+    serverUserChanged(settings, QStringLiteral("ANNA"), QStringLiteral("ANNA-PW"));
+    serverUserChanged(settings, QStringLiteral("CAROL"), QStringLiteral("CAROL-PW"), clerk);
+    ASSERT_TRUE(logsOnWith(settings, QStringLiteral("CAROL"), QStringLiteral("CAROL-PW")));
+    // Meanwhile the folder gives ANNA the income and payout right.
+    store.execute(kSystem, QStringLiteral("UPDATE Users SET modIncomePayout = -1 WHERE UserID = 'ANNA'"));
+    addRows(121, 130);
+
+    const auto error = errorOf([&] { MoveFolderToServer(store.path(), settings); });
+    ASSERT_FALSE(error.has_value()) << error->description().toStdString();
+    expectEveryTableMoved();
+    EXPECT_TRUE(logsOnWith(settings, QStringLiteral("ANNA"), QStringLiteral("ANNA-PW")));
+    const auto right = [&](const char* name) {
+        return dao::server::shopRoleName(settings.database, dao::server::RoleKind::Right, QLatin1String(name));
+    };
+    const QStringList annasRights = rightsOfLogin(settings, QStringLiteral("ANNA"));
+    EXPECT_TRUE(annasRights.contains(right("modIncomePayout"))) << annasRights.join(u',').toStdString();
+    EXPECT_TRUE(annasRights.contains(right("modSales"))) << annasRights.join(u',').toStdString();
+    // BOB's login is there still, without a password until he is given one.
+    EXPECT_TRUE(rightsOfLogin(settings, QStringLiteral("BOB")).contains(right("modSales")));
+    EXPECT_FALSE(logsOnWith(settings, QStringLiteral("BOB"), QStringLiteral("FOLDER-PW")));
+    // CAROL is no user of the shop any more, and logs on no more.
+    EXPECT_FALSE(logsOnWith(settings, QStringLiteral("CAROL"), QStringLiteral("CAROL-PW")));
+    EXPECT_TRUE(serverRows(settings, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = '%1'")
+                                         .arg(dao::server::shopRoleName(settings.database, dao::server::RoleKind::Login,
+                                                                        QStringLiteral("CAROL"))))
+                    .isEmpty());
+    EXPECT_EQ(schemasOf(settings), shopSchemas(settings));
+}
+
+// A second move that fails at the logins it makes (the server has a role of
+// the name a user's login takes, which is no login of this shop) leaves the
+// shop on the server as it was: the rows worked on there, its logins with
+// their passwords and rights, the registry of its logins and the grants of
+// its tables; nothing of the move stays beside it.
+TEST_F(FolderMove, ASecondMoveThatFailsAtItsLoginsLeavesTheServerAsItWas)
+{
+    UserRights clerk;
+    clerk.sales = true;
+    store.addUser(QStringLiteral("ANNA"), QStringLiteral("FOLDER-PW"), 1, clerk);
+    MoveFolderToServer(store.path(), settings);
+    // Work on the server since: a password, a customer.
+    serverUserChanged(settings, QStringLiteral("ANNA"), QStringLiteral("ANNA-PW"));
+    {
+        auto data = dao::Database::openServer(settings, ShopDatabase::Data);
+        data->Execute(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName) VALUES (1, 9001, 'Server')"),
+                      dao::dbFailOnError);
+        data->Close();
+    }
+    const QString strangerRole =
+        dao::server::shopRoleName(settings.database, dao::server::RoleKind::Login, QStringLiteral("DAVE"));
+    ASSERT_EQ(PgCluster::instance()->runAsOwner(settings.database, QStringLiteral("CREATE ROLE \"%1\" NOLOGIN").arg(strangerRole)),
+              QString());
+    store.addUser(QStringLiteral("DAVE"), QStringLiteral("FOLDER-PW"), 1, clerk);
+    const QStringList before = shopState(settings);
+
+    const auto error = errorOf([&] { MoveFolderToServer(store.path(), settings); });
+    ASSERT_TRUE(error.has_value()) << "the move went through";
+    EXPECT_TRUE(error->description().contains(strangerRole)) << error->description().toStdString();
+    EXPECT_EQ(shopState(settings), before);
+    EXPECT_EQ(schemasOf(settings), shopSchemas(settings));
+    EXPECT_TRUE(logsOnWith(settings, QStringLiteral("ANNA"), QStringLiteral("ANNA-PW")));
+}
+
 // The server's definitions of the indexes and the keys between tables of a
 // shop's three schemas, each with its table.
 QStringList indexesAndKeys(const dao::server::Settings& server)
 {
-    QStringList found;
     const QString sql =
         QStringLiteral("SELECT n.nspname || ' ' || c.relname || ' ' || x.relname || ' ' || pg_get_indexdef(i.indexrelid) "
                        "FROM pg_index i JOIN pg_class x ON x.oid = i.indexrelid JOIN pg_class c ON c.oid = i.indrelid "
@@ -379,22 +576,11 @@ QStringList indexesAndKeys(const dao::server::Settings& server)
                        "FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
                        "WHERE n.nspname IN ('%1', '%2', '%3')")
             .arg(server.dataSchema.toLower(), server.systemSchema.toLower(), server.contractsSchema.toLower());
-    QString why;
-    PGconn* conn = dao::server::connectLibpq(server, QByteArray(), &why);
-    if (!conn) {
-        ADD_FAILURE() << why.toStdString();
-        return found;
-    }
-    PGresult* r = PQexec(conn, sql.toUtf8().constData());
-    EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
     // The store's own prefix indexes are named after their table's number
     // on the server, which differs from shop to shop.
     static const QRegularExpression tableNumber(QStringLiteral("qz_prefix_[0-9]+_"));
-    for (int row = 0; row < PQntuples(r); ++row) {
-        found << QString::fromUtf8(PQgetvalue(r, row, 0)).replace(tableNumber, QStringLiteral("qz_prefix_#_"));
-    }
-    PQclear(r);
-    PQfinish(conn);
+    QStringList found;
+    for (QString row : serverRows(server, sql)) { found << row.replace(tableNumber, QStringLiteral("qz_prefix_#_")); }
     found.sort();
     return found;
 }
@@ -678,6 +864,30 @@ TEST_F(MoveWindow, MovesTheOpenFolderShowsEveryCountAndSwitchesToTheServer)
     EXPECT_THROW(dao::server::checkLogon(
                      dao::server::personalSettings(settings, QStringLiteral("MOVER"), QStringLiteral("FOLDER-PW"))),
                  AppError);
+}
+
+// The mover chooses his password on the server as the login takes every
+// password, in capitals: typed the same at the login, it logs him in there.
+TEST_F(MoveWindow, TheMoversPasswordIsTakenAsTheLoginTakesIt)
+{
+    ScopedScriptedMessages messages;
+    ScopedEndProgramThrows ends;
+    frmMoveToServer window;
+    window.show();
+    serverPassword = QStringLiteral("server-pw");
+    messages.queueAnswers({MsgAnswer::Yes, MsgAnswer::Yes});
+    window.cmdMove()->click();
+    ASSERT_EQ(messages.shown().size(), 2) << messages.last().text.toStdString();
+    ASSERT_TRUE(gclsData && dataOnServer());
+
+    messages.clear();
+    frmLogin login(*gclsData);
+    login.show();
+    QTest::keyClicks(login.txtUserID(), QStringLiteral("mover"));
+    QTest::keyClicks(login.txtPassword(), QStringLiteral("server-pw"));
+    login.okButton()->click();
+    EXPECT_TRUE(login.loggedIn()) << (messages.shown().isEmpty() ? std::string() : messages.last().text.toStdString());
+    EXPECT_TRUE(logsOnWith(settings, QStringLiteral("MOVER"), QStringLiteral("SERVER-PW")));
 }
 
 // A mover who chooses no password on the server stays on the folder: the

@@ -21,6 +21,7 @@
 #include "shell/PasswordHash.h"
 #include "shell/RegistrySettings.h"
 #include "shell/Startup.h"
+#include "shell/frmDatabaseLocation.h"
 #include "tests/shell/StoreFolder.h"
 #include "tests/support/PgCluster.h"
 
@@ -31,6 +32,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QProgressDialog>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -452,6 +454,57 @@ TEST_P(StartupOnEveryStore, AFreshMachineGetsItsDataAFirstUserAndTheMainWindow)
     EXPECT_EQ(toolbar, 1);
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_EQ(glSessionNum, 2);
+}
+
+// A fresh workstation whose person declines the first run's folder, chooses
+// the shop's server in the preferences' dialog and makes a new shop there:
+// its first user, whose password was typed twice in the first user's window,
+// is logged in at once, as a new folder's first user is, and as the person's
+// own login of the server; no login asks for both again.
+TEST_P(StartupOnEveryStore, ANewShopsFirstUserIsLoggedInAtOnceOnTheServerToo)
+{
+    if (!onServer()) { GTEST_SKIP() << "a new folder's first user: AFreshMachineGetsItsDataAFirstUserAndTheMainWindow"; }
+    PgCluster* pg = PgCluster::instance();
+    ASSERT_NE(pg, nullptr) << PgCluster::failure().toStdString();
+    const QString database = pg->createShopDatabase(QStringLiteral("first"));
+    ASSERT_FALSE(database.isEmpty());
+    const dao::server::Settings owner = pg->ownerSettings(database, QStringLiteral("first_"));
+    clearSettings();
+    const auto forget = qScopeGuard([] {
+        QSettings().remove(QStringLiteral("Server"));
+        frmDatabaseLocation::setFirstUserRunner({});
+    });
+    frmDatabaseLocation::setFirstUserRunner([](dao::Database& system, qint16 location) -> std::optional<QString> {
+        users::createFirstUser(system, location, QStringLiteral("FIRST-PW"));
+        return QStringLiteral("FIRST-PW");
+    });
+    // The preferences' own dialog, its OK pressed with the owner's role and
+    // password typed, the server it tried kept as the program keeps it.
+    setPreferencesDialogRunner([&](const PreferencesValues&) {
+        frmDatabaseLocation dialog;
+        dialog.setServerSettings(owner);
+        dialog.optServer()->click();
+        dialog.cmdOk_Click();
+        PreferencesAnswer answer = ok(QString());
+        answer.PushedButton = dialog.PushedButton();
+        answer.values.DBType = dialog.DBType();
+        QSettings kept;
+        dialog.ServerSettings().save(kept);
+        return answer;
+    });
+    messages.queueAnswers({MsgAnswer::No, MsgAnswer::Yes});
+    ASSERT_TRUE(startup::MDIForm_Load(services));
+
+    EXPECT_EQ(texts(messages).size(), 2) << texts(messages).join(u'|').toStdString();
+    EXPECT_EQ(loginDialogs, 0);
+    EXPECT_EQ(gsUserID, users::firstUserID());
+    ASSERT_TRUE(gclsData && gclsData->serverSettings() && gclsData->dbSystem());
+    EXPECT_EQ(gclsData->serverSettings()->database, database);
+    EXPECT_EQ(gclsData->serverSettings()->role,
+              dao::server::shopRoleName(database, dao::server::RoleKind::Login, users::firstUserID()));
+    ASSERT_TRUE(applied);
+    EXPECT_TRUE(applied->systemAccess);
+    EXPECT_EQ(desktops, 1);
 }
 
 // A data folder's own: its system file looked for before it is opened.

@@ -77,14 +77,16 @@ protected:
     {
         resetProgramState();
         // A new shop's first user, as the first-user window makes it.
-        frmDatabaseLocation::setFirstUserRunner([](dao::Database& system, qint16 location) {
+        frmDatabaseLocation::setFirstUserRunner([](dao::Database& system, qint16 location) -> std::optional<QString> {
             users::createFirstUser(system, location, QStringLiteral("FIRST"));
-            return true;
+            return QStringLiteral("FIRST");
         });
     }
     ~PreferencesOfTheServer() override
     {
         frmDatabaseLocation::setFirstUserRunner({});
+        // No start-up follows the dialog here to log the first user in.
+        users::takeFirstUserPassword();
         gclsData.reset();
     }
 
@@ -265,11 +267,11 @@ TEST_P(PreferencesOfTheServer, AServerWithoutAShopIsOfferedANewShopWhichDeclinin
     // else could log on. Declined, the dialog stays, saying why.
     QList<qint16> firstUsers;
     QString firstPassword;
-    frmDatabaseLocation::setFirstUserRunner([&](dao::Database& system, qint16 location) {
+    frmDatabaseLocation::setFirstUserRunner([&](dao::Database& system, qint16 location) -> std::optional<QString> {
         firstUsers << location;
-        if (firstPassword.isEmpty()) { return false; }
+        if (firstPassword.isEmpty()) { return std::nullopt; }
         users::createFirstUser(system, location, firstPassword);
-        return true;
+        return firstPassword;
     });
     messages.clear();
     messages.queueAnswer(MsgAnswer::Yes);

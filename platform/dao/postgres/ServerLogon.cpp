@@ -2,8 +2,10 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/ServerRoles.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QList>
 #include <libpq-fe.h>
 #include <vector>
@@ -124,10 +126,30 @@ QString logonFailureText(const Settings& settings, const QString& why, LogonFail
 {
     *kind = kindOf(why);
     switch (*kind) {
-    case LogonFailure::Refused:
-        return QStringLiteral("The shop's server at %1 refused the role \"%2\". Check the role, and its password in the "
-                              "password file %3.")
-            .arg(hostAndPort(settings), settings.role, QDir::toNativeSeparators(passFileOf(settings)));
+    case LogonFailure::Refused: {
+        if (settings.password.isEmpty()) {
+            // Without a password typed libpq reads the user's password file,
+            // where there is one (an older installation's).
+            const QString passFile = passFileOf(settings);
+            if (QFileInfo::exists(passFile)) {
+                return QStringLiteral("The shop's server at %1 refused the role \"%2\" with the password the password "
+                                      "file %3 holds for it (none was typed). Check the role, and type its password.")
+                    .arg(hostAndPort(settings), settings.role, QDir::toNativeSeparators(passFile));
+            }
+            return QStringLiteral("The shop's server at %1 refused the role \"%2\": no password was typed. Check the "
+                                  "role, and type its password.")
+                .arg(hostAndPort(settings), settings.role);
+        }
+        QString text = QStringLiteral("The shop's server at %1 refused the role \"%2\" with the password typed: the "
+                                      "server has no such role, does not let it log on from this computer, or the "
+                                      "password is not the role's. Check the role, and type its password again.")
+                           .arg(hostAndPort(settings), settings.role);
+        if (settings.role.startsWith(shopRoleName(settings.database, RoleKind::Login, QString()))) {
+            text += QStringLiteral(" The login of a user of the shop takes the user's password in capitals, as the "
+                                   "program's login does.");
+        }
+        return text;
+    }
     case LogonFailure::NoDatabase:
         return QStringLiteral("The shop's server at %1 has no database \"%2\". Check the database name.")
             .arg(hostAndPort(settings), settings.database);

@@ -500,10 +500,26 @@ QString shopRoleName(const QString& database, RoleKind kind, const QString& name
 void establishShopRoles(const Settings& owner, const ShopGrants& grants)
 {
     PostgresConnection conn(owner, ShopDatabase::System);
-    QByteArray script = "BEGIN;";
+    conn.runNative("BEGIN");
+    try {
+        establishShopRoles(conn, owner, grants);
+        conn.runNative("COMMIT");
+    } catch (...) {
+        try {
+            conn.runNative("ROLLBACK");
+        } catch (const std::exception&) {
+            // The failure is the one to report.
+        }
+        throw;
+    }
+}
+
+void establishShopRoles(PostgresConnection& conn, const Settings& owner, const ShopGrants& grants)
+{
+    QByteArray script;
     script += makeRole(shopRoleName(owner.database, RoleKind::Everyone));
     for (const QString& right : grants.rights) { script += makeRole(shopRoleName(owner.database, RoleKind::Right, right)); }
-    try {
+    {
         conn.runNative(script.constData());
         conn.runNative(functionsScript(conn, owner, grants).constData());
         conn.runNative(grantsScript(conn, owner, grants).constData());
@@ -524,15 +540,36 @@ void establishShopRoles(const Settings& owner, const ShopGrants& grants)
                                {userID.toUtf8(), shopRoleName(owner.database, RoleKind::Login, userID).toUtf8(),
                                 textArray(rights)});
         }
-        conn.runNative("COMMIT");
-    } catch (...) {
-        try {
-            conn.runNative("ROLLBACK");
-        } catch (const std::exception&) {
-            // The failure is the one to report.
-        }
-        throw;
     }
+}
+
+void carryShopLogins(PostgresConnection& conn, const Settings& from, const Settings& to, const ShopGrants& grants)
+{
+    const QString fromSystem = from.systemSchema.toLower();
+    const QString toSystem = to.systemSchema.toLower();
+    const auto hasLogins = [&conn](const QString& schema) {
+        return !conn.catalogueRows("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                   "WHERE n.nspname = $1 AND c.relname = $2",
+                                   {schema.toUtf8(), QByteArray(kLoginsTable)})
+                    .isEmpty();
+    };
+    if (!hasLogins(fromSystem) || !hasLogins(toSystem)) { return; }
+    const QByteArray logins = conn.quotedName(toSystem) + "." + kLoginsTable;
+    const QString users = SchemaTables(conn, to).find(ShopDatabase::System, grants.usersTable);
+    const QString idColumn = users.isEmpty() ? QString() : columnOf(conn, toSystem, users, grants.usersIdColumn);
+    const QByteArray hasUser = idColumn.isEmpty()
+                                   ? QByteArray("false")
+                                   : "EXISTS (SELECT 1 FROM " + conn.quotedName(toSystem) + "." + conn.quotedName(users)
+                                         + " u WHERE lower(u." + conn.quotedName(idColumn) + "::text) = l.account)";
+    conn.runNative(("DO $qz$ DECLARE r record; BEGIN\n"
+                    "  INSERT INTO " + logins + " (account, rolename) SELECT account, rolename FROM "
+                    + conn.quotedName(fromSystem) + "." + kLoginsTable + " ON CONFLICT DO NOTHING;\n"
+                    "  FOR r IN SELECT l.account, l.rolename FROM " + logins + " l WHERE NOT " + hasUser + " LOOP\n"
+                    "    EXECUTE format('DROP ROLE IF EXISTS %I', r.rolename);\n"
+                    "    DELETE FROM " + logins + " WHERE account = r.account;\n"
+                    "  END LOOP;\n"
+                    "END $qz$")
+                       .constData());
 }
 
 void setShopLogin(Database& system, const QString& userID, const QString& password, const QStringList& rights,

@@ -29,6 +29,7 @@ class Database;
 namespace dao::server {
 
 struct Settings;
+class PostgresConnection;
 enum class ShopDatabase;
 
 enum class RoleKind {
@@ -91,6 +92,19 @@ struct ShopGrants {
 // maintenance calls. Run again (an upgrade, a copied database), it brings
 // everything to what `grants` says. Raises the server's refusal.
 void establishShopRoles(const Settings& owner, const ShopGrants& grants);
+// The same inside the caller's transaction on `conn`, a connection of the
+// owner's to the shop's system schema: a failure leaves the transaction to
+// the caller to roll back, with whatever else it changed.
+void establishShopRoles(PostgresConnection& conn, const Settings& owner, const ShopGrants& grants);
+
+// Inside the caller's transaction on `conn` (the owner's): the shop's data
+// in the schemas `to` names is to take the place of the shop's in those
+// `from` names (the same database), and with it the logins the shop has
+// made: each stays its person's, with its password, rather than being
+// refused as a role the new data did not make; the login of a user that
+// the users' table of `to` lacks goes. establishShopRoles then gives each
+// login the rights of the new rows.
+void carryShopLogins(PostgresConnection& conn, const Settings& from, const Settings& to, const ShopGrants& grants);
 
 // The user maintenance, inside the caller's transaction on the system
 // schema `system` (so that the user's row and the login change together):

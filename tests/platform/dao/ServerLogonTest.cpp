@@ -5,6 +5,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/postgres/ServerLogon.h"
+#include "platform/dao/postgres/ServerRoles.h"
 #include "platform/dao/Workgroup.h"
 #include "tests/platform/dao/DaoTestSupport.h"
 #include "tests/support/PgCluster.h"
@@ -86,29 +87,68 @@ TEST(ServerLogon, EachFailureNamesWhatToCheckAndNeverTheSecret)
         const char* what;
         std::function<void(dao::server::Settings&)> change;
         LogonFailure failure;
-        QStringList named;  // what the description names
+        QStringList named;     // what the description names
+        QStringList notNamed;  // and what it does not
     };
     const int closed = PgCluster::closedPort();
+    // A password file of the clerk's with a wrong secret, and one that is not there.
+    TempFolder files;
+    const QString wrongPassFile = files.file(QStringLiteral("pgpass"));
+    const QString noPassFile = files.file(QStringLiteral("none"));
+    const QString shopLogin =
+        dao::server::shopRoleName(logonDatabase(), dao::server::RoleKind::Login, QStringLiteral("ANNA"));
+    const QString typed = QStringLiteral("with the password typed");
+    const QString passFile = QStringLiteral("password file");
     const Case cases[] = {
         {"nothing listens there", [&](dao::server::Settings& s) { s.port = closed; }, LogonFailure::Unreachable,
-         {QStringLiteral("127.0.0.1:%1").arg(closed), QStringLiteral("address and port")}},
-        {"a wrong secret",
+         {QStringLiteral("127.0.0.1:%1").arg(closed), QStringLiteral("address and port")}, {}},
+        {"a wrong secret typed",
          [&](dao::server::Settings& s) {
              s.role = QStringLiteral("clerk");
              s.password = wrongSecret;
+             s.passFile = wrongPassFile;
          },
-         LogonFailure::Refused, {QStringLiteral("\"clerk\""), QStringLiteral("password file")}},
+         LogonFailure::Refused, {QStringLiteral("\"clerk\""), typed}, {passFile, QStringLiteral("capitals")}},
         {"a role the server does not know",
          [&](dao::server::Settings& s) {
              s.role = QStringLiteral("nobody");
              s.password = wrongSecret;
          },
-         LogonFailure::Refused, {QStringLiteral("\"nobody\""), QStringLiteral("password file")}},
+         LogonFailure::Refused, {QStringLiteral("\"nobody\""), typed}, {passFile}},
+        {"a wrong password of a user's login, whose passwords are in capitals",
+         [&](dao::server::Settings& s) {
+             s.role = shopLogin;
+             s.password = wrongSecret;
+         },
+         LogonFailure::Refused, {u'"' + shopLogin + u'"', typed, QStringLiteral("capitals")}, {passFile}},
+        {"no password typed, nor a password file",
+         [&](dao::server::Settings& s) {
+             s.role = QStringLiteral("clerk");
+             s.password.clear();
+             s.passFile = noPassFile;
+         },
+         LogonFailure::Refused, {QStringLiteral("\"clerk\""), QStringLiteral("no password was typed")}, {passFile}},
+        {"no password typed, a wrong one in the password file",
+         [&](dao::server::Settings& s) {
+             s.role = QStringLiteral("clerk");
+             s.password.clear();
+             s.passFile = wrongPassFile;
+         },
+         LogonFailure::Refused, {QStringLiteral("\"clerk\""), passFile, wrongPassFile}, {typed}},
         {"no such database", [&](dao::server::Settings& s) { s.database = QStringLiteral("noshop"); },
-         LogonFailure::NoDatabase, {QStringLiteral("\"noshop\""), QStringLiteral("database name")}},
+         LogonFailure::NoDatabase, {QStringLiteral("\"noshop\""), QStringLiteral("database name")}, {}},
         {"nothing set", [&](dao::server::Settings& s) { s.host.clear(); }, LogonFailure::Settings,
-         {QStringLiteral("address")}},
+         {QStringLiteral("address")}, {}},
     };
+    {
+        dao::server::Settings clerk = serverSettings();
+        clerk.role = QStringLiteral("clerk");
+        QFile file(wrongPassFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(dao::server::passFileWithSecret(QByteArray(), clerk, wrongSecret));
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dao::server::Settings settings = serverSettings();
@@ -122,6 +162,9 @@ TEST(ServerLogon, EachFailureNamesWhatToCheckAndNeverTheSecret)
             EXPECT_EQ(failure, c.failure) << e.description().toStdString();
             for (const QString& named : c.named) {
                 EXPECT_TRUE(e.description().contains(named)) << e.description().toStdString();
+            }
+            for (const QString& notNamed : c.notNamed) {
+                EXPECT_FALSE(e.description().contains(notNamed)) << e.description().toStdString();
             }
             EXPECT_FALSE(e.description().contains(wrongSecret));
         }
