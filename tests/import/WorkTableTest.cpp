@@ -140,3 +140,50 @@ TEST_P(ImportWorkTable, ALoadThatFailsLeavesTheCustomersAsTheyWereAndTheRowsWait
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ImportWorkTable, everyStore(), storeName);
+
+// A load refused for a repeated key names the rows: those that repeat a key
+// of an earlier row, and, when the rows are appended, those whose key a
+// customer of the table has; the first few, and how many there are.
+TEST_P(ImportWorkTable, ALoadRefusedForARepeatedKeyNamesTheRows)
+{
+    struct Case {
+        const char* what;
+        QList<QVariantList> rows;
+        bool overwrite;
+        int location;   // of the workstation, given to every row
+        QString says;
+    };
+    QList<QVariantList> many;
+    for (int i = 0; i < 9; ++i) { many.append({500, QStringLiteral("Same %1").arg(i), "Rome", "IT"}); }
+    const QList<Case> cases = {
+        {"a number twice among the rows",
+         {{101, "Ada", "London", "GB"}, {102, "Brendan", "Dublin", "IE"}, {101, "Again", "Paris", "FR"}}, false, 7,
+         "1 row(s) repeat a key of tblCustomers: row 3 (LocationNum 7, CustNum 101) as row 1."},
+        {"numbers a customer of the table has, appending",
+         {{101, "Ada", "London", "GB"}, {1, "Olga", "Oslo", "NO"}, {101, "Again", "Paris", "FR"}}, false, 1,
+         "2 row(s) repeat a key of tblCustomers: row 2 (LocationNum 1, CustNum 1) is in tblCustomers already; "
+         "row 3 (LocationNum 1, CustNum 101) as row 1."},
+        {"overwriting, only the rows' own repeats",
+         {{1, "Olga", "Oslo", "NO"}, {1, "Again", "Paris", "FR"}}, true, 1,
+         "1 row(s) repeat a key of tblCustomers: row 2 (LocationNum 1, CustNum 1) as row 1."},
+        {"many repeats: the first five and the count", many, false, 7,
+         "8 row(s) repeat a key of tblCustomers: row 2 (LocationNum 7, CustNum 500) as row 1; row 3 (LocationNum 7, "
+         "CustNum 500) as row 1; row 4 (LocationNum 7, CustNum 500) as row 1; row 5 (LocationNum 7, CustNum 500) as "
+         "row 1; row 6 (LocationNum 7, CustNum 500) as row 1; and 3 more."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto work = transfer(c.rows);
+        LoadRequest request = load(c.overwrite);
+        request.locationNum = c.location;
+        try {
+            LoadWorkRows(*work, *m_data, request);
+            ADD_FAILURE() << "the load did not fail";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.number(), 3022);
+            EXPECT_TRUE(error.description().endsWith(QStringLiteral("\r\n") + c.says)) << error.description().toStdString();
+        }
+        EXPECT_EQ(rows(), QStringList({"1|1|Old|<null>|OR"}));
+        EXPECT_EQ(work->rowCount(), c.rows.size());
+    }
+}
