@@ -531,6 +531,21 @@ TEST_P(PaymentImportTest, DatesWrittenMonthDayYearAreReadAndOnlyNoDateIsRefused)
     EXPECT_EQ(stateOf(folder), before);
 }
 
+// Imports a statement of these bytes with the template: it is refused, the
+// lines named as `bad` says, and the folder is as it was.
+static void expectRefusedNamingLines(const DownloadsFolder& folder, const QString& templateName,
+                                     const QByteArray& bytes, const QStringList& bad)
+{
+    const QString file = folder.importFolder() + QStringLiteral("statement.csv");
+    writeBytes(file, bytes);
+    const FolderState before = stateOf(folder);
+    const ImportResult result = PaymentImport(folder.data()).Import(requestFor(folder, templateName, file));
+    EXPECT_FALSE(result.imported);
+    EXPECT_EQ(linesText(result.badLines), bad);
+    EXPECT_EQ(stateOf(folder), before);
+    QFile::remove(file);
+}
+
 // A file with NUL characters, or one whose line runs on without an end, is no
 // statement: the import names the line and reads nothing of it.
 TEST_P(PaymentImportTest, AFileWithNulCharactersOrALineWithoutEndIsRefusedNamingTheLine)
@@ -558,15 +573,7 @@ TEST_P(PaymentImportTest, AFileWithNulCharactersOrALineWithoutEndIsRefusedNaming
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = folder.importFolder() + QStringLiteral("binary.csv");
-        writeBytes(file, c.bytes);
-        const FolderState before = stateOf(folder);
-        const ImportResult result =
-            PaymentImport(folder.data()).Import(requestFor(folder, QStringLiteral("MIDSTATE"), file));
-        EXPECT_FALSE(result.imported);
-        EXPECT_EQ(linesText(result.badLines), c.bad);
-        EXPECT_EQ(stateOf(folder), before);
-        QFile::remove(file);
+        expectRefusedNamingLines(folder, QStringLiteral("MIDSTATE"), c.bytes, c.bad);
     }
 }
 
@@ -726,15 +733,7 @@ TEST_P(PaymentImportTest, AStatementCutShortOrWithColumnsMissingIsRefusedNamingI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = folder.importFolder() + QStringLiteral("statement.csv");
-        writeBytes(file, c.bytes);
-        const FolderState before = stateOf(folder);
-        const ImportResult result =
-            PaymentImport(folder.data()).Import(requestFor(folder, QString::fromLatin1(c.templateName), file));
-        EXPECT_FALSE(result.imported);
-        EXPECT_EQ(linesText(result.badLines), c.bad);
-        EXPECT_EQ(stateOf(folder), before);
-        QFile::remove(file);
+        expectRefusedNamingLines(folder, QString::fromLatin1(c.templateName), c.bytes, c.bad);
     }
 }
 
