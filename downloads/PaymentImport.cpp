@@ -568,10 +568,14 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
                         continue;
                     }
                 }
-                for (int c = 0; c < columnCount; ++c) {
-                    if (readsColumn[c]) { shapes[c].add(file.ColumnData(c).toString(), numberColumn[c]); }
+                // Only a file without its last line end has a last line to hold against the others.
+                if (check.unendedLine > 0) {
+                    for (int c = 0; c < columnCount; ++c) {
+                        if (readsColumn[c]) { shapes[c].add(file.ColumnData(c).toString(), numberColumn[c]); }
+                    }
+                    fieldsOnEveryLine =
+                        fieldsOnEveryLine < 0 || fieldsOnEveryLine == file.FieldCount() ? file.FieldCount() : 0;
                 }
-                fieldsOnEveryLine = fieldsOnEveryLine < 0 || fieldsOnEveryLine == file.FieldCount() ? file.FieldCount() : 0;
             }
             // The blanks that pad a fixed-width column to its width are layout,
             // not part of the value.
