@@ -533,13 +533,13 @@ TEST_P(PaymentImportTest, DatesWrittenMonthDayYearAreReadAndOnlyNoDateIsRefused)
 
 // Imports a statement of these bytes with the template: it is refused, the
 // lines named as `bad` says, and the folder is as it was.
-static void expectRefusedNamingLines(const DownloadsFolder& folder, const QString& templateName,
-                                     const QByteArray& bytes, const QStringList& bad)
+static void expectRefusedNamingLines(const DownloadsFolder& folder, dao::Database& importer,
+                                     const QString& templateName, const QByteArray& bytes, const QStringList& bad)
 {
     const QString file = folder.importFolder() + QStringLiteral("statement.csv");
     writeBytes(file, bytes);
     const FolderState before = stateOf(folder);
-    const ImportResult result = PaymentImport(folder.data()).Import(requestFor(folder, templateName, file));
+    const ImportResult result = PaymentImport(importer).Import(requestFor(folder, templateName, file));
     EXPECT_FALSE(result.imported);
     EXPECT_EQ(linesText(result.badLines), bad);
     EXPECT_EQ(stateOf(folder), before);
@@ -573,7 +573,7 @@ TEST_P(PaymentImportTest, AFileWithNulCharactersOrALineWithoutEndIsRefusedNaming
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        expectRefusedNamingLines(folder, QStringLiteral("MIDSTATE"), c.bytes, c.bad);
+        expectRefusedNamingLines(folder, folder.data(), QStringLiteral("MIDSTATE"), c.bytes, c.bad);
     }
 }
 
@@ -685,6 +685,7 @@ void addAmountLastTemplates(const DownloadsFolder& folder)
 TEST_P(PaymentImportTest, AStatementCutShortOrWithColumnsMissingIsRefusedNamingItsLines)
 {
     addAmountLastTemplates(folder);
+    const std::shared_ptr<dao::Database> clerk = folder.openDataAsClerk();
     const QByteArray whole = dowStatement();
     const auto fields = [](int line, int held, int of) {
         return QStringLiteral("%1: the line holds %2 of its %3 fields: it is cut short or has columns missing")
@@ -733,7 +734,7 @@ TEST_P(PaymentImportTest, AStatementCutShortOrWithColumnsMissingIsRefusedNamingI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        expectRefusedNamingLines(folder, QString::fromLatin1(c.templateName), c.bytes, c.bad);
+        expectRefusedNamingLines(folder, *clerk, QString::fromLatin1(c.templateName), c.bytes, c.bad);
     }
 }
 
@@ -744,6 +745,7 @@ TEST_P(PaymentImportTest, AStatementCutShortOrWithColumnsMissingIsRefusedNamingI
 TEST_P(PaymentImportTest, AWholeStatementIsImportedExactlyWithOrWithoutItsLastLineEnd)
 {
     addAmountLastTemplates(folder);
+    const std::shared_ptr<dao::Database> clerk = folder.openDataAsClerk();
     const QStringList dowRows = {QStringLiteral("R1|S01|45.0000|QFPI|TX|75001"),
                                  QStringLiteral("R2|S02|-12.5000|DHP-PRIM|OK|73101"),
                                  QStringLiteral("R3|S03|11.2500|PRIMACT230|TX|75003")};
@@ -788,7 +790,7 @@ TEST_P(PaymentImportTest, AWholeStatementIsImportedExactlyWithOrWithoutItsLastLi
         const QString file = folder.importFolder() + QStringLiteral("statement.csv");
         writeBytes(file, c.bytes);
         const ImportResult result =
-            PaymentImport(folder.data()).Import(requestFor(folder, QString::fromLatin1(c.templateName), file));
+            PaymentImport(*clerk).Import(requestFor(folder, QString::fromLatin1(c.templateName), file));
         ASSERT_TRUE(result.imported) << linesText(result.badLines).join(u'\n').toStdString();
         EXPECT_TRUE(result.leftOut.isEmpty());
         EXPECT_EQ(folder.rows(QStringLiteral("SELECT ReferenceNumber, CANum, TotalPaid, PaymentType, State, ZipCode FROM "
@@ -804,7 +806,7 @@ TEST_P(PaymentImportTest, AWholeStatementIsImportedExactlyWithOrWithoutItsLastLi
         const QString file = folder.importFolder() + QStringLiteral("header.csv");
         writeBytes(file, headerOnly);
         const FolderState before = stateOf(folder);
-        const ImportResult result = PaymentImport(folder.data()).Import(requestFor(folder, QStringLiteral("DOWPAY"), file));
+        const ImportResult result = PaymentImport(*clerk).Import(requestFor(folder, QStringLiteral("DOWPAY"), file));
         EXPECT_FALSE(result.imported);
         EXPECT_TRUE(result.headerOnly);
         EXPECT_TRUE(result.badLines.isEmpty());

@@ -9,7 +9,8 @@
 #include "platform/runtime/AppError.h"
 #include "platform/dao/Recordset.h"
 #include "tests/import/ImportTestFiles.h"
-#include "tests/orders/CatalogueTables.h"
+#include "platform/dao/postgres/ServerRoles.h"
+#include "tests/shell/StoreFolder.h"
 #include "tests/support/TestStores.h"
 
 #include <QtCore/QSet>
@@ -22,20 +23,27 @@ const QString kCustomerRows = QStringLiteral("SELECT LocationNum, CustNum, First
                                      "ORDER BY LocationNum, CustNum");
 } // namespace
 
-// On either store: the shop's customers in a data folder, or in the data
-// schema on the shop's server.
+// On either store: the shop's customers in a data folder, or on the shop's
+// server, where the import works as a person of the shop with the utilities
+// right, whose menu imports customers, the sales right, whose customers they
+// are, and Delete Authority, which an Overwrite needs.
 class ImportWorkTable : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
+        m_store.execute(Data, "DELETE FROM tblCustomers");
+        m_store.execute(Data, "INSERT INTO tblCustomers (LocationNum, CustNum, FirstName, StateCode) "
+                              "VALUES (1, 1, 'Old', 'OR')");
         if (GetParam() == Store::Server) {
-            makeOwnServerSchemas(m_server);
-            if (HasFatalFailure()) { return; }
+            m_store.addUser(QStringLiteral("IMPORTER"), QStringLiteral("Import-Secret-8"), 1,
+                              {.sales = true, .utilities = true, .deleteAuthority = true});
+            dao::server::Settings person = dao::server::personalSettings(m_store.server(), QStringLiteral("IMPORTER"),
+                                                                         QStringLiteral("Import-Secret-8"));
+            person.passFile.clear();
+            m_data = dao::Database::openServer(person, dao::server::ShopDatabase::Data);
+        } else {
+            m_data = m_store.openDatabase(Data);
         }
-        m_data = openShopDatabase(GetParam(), m_store.path(), m_server, dao::server::ShopDatabase::Data);
-        createCatalogueTables(*m_data, {QStringLiteral("tblCustomers")});
-        m_data->Execute("INSERT INTO tblCustomers (LocationNum, CustNum, FirstName, StateCode) "
-                        "VALUES (1, 1, 'Old', 'OR')", dao::dbFailOnError);
     }
     void TearDown() override
     {
@@ -73,7 +81,7 @@ protected:
     // The rows of a statement as another workstation reads them.
     QStringList rows(const QString& sql = kCustomerRows) const
     {
-        auto other = openShopDatabase(GetParam(), m_store.path(), m_server, dao::server::ShopDatabase::Data);
+        auto other = m_store.openDatabase(Data);
         QStringList out;
         for (auto rs = other->OpenRecordset(sql, dao::dbOpenSnapshot); !rs->EOF_(); rs->MoveNext()) {
             QStringList values;
@@ -86,8 +94,7 @@ protected:
         return out;
     }
 
-    TempFolder m_store;
-    dao::server::Settings m_server;
+    StoreFolder m_store{GetParam()};
     TempFolder m_files;
     std::shared_ptr<dao::Database> m_data;
 };
@@ -180,7 +187,7 @@ TEST_P(ImportWorkTable, ALoadRefusedForARepeatedKeyNamesTheRows)
             LoadWorkRows(*work, *m_data, request);
             ADD_FAILURE() << "the load did not fail";
         } catch (const AppError& error) {
-            EXPECT_EQ(error.number(), 3022);
+            EXPECT_EQ(error.number(), 3022) << error.description().toStdString();
             EXPECT_TRUE(error.description().endsWith(QStringLiteral("\r\n") + c.says)) << error.description().toStdString();
         }
         EXPECT_EQ(rows(), QStringList({"1|1|Old|<null>|OR"}));
