@@ -426,6 +426,8 @@ TEST_P(PaymentWindows, TheProviderPaymentsMenuOpensEachListing)
 // alone: the window says what is wrong with each, and nothing is saved.
 TEST_P(PaymentWindows, AStatementCutShortOrOfItsHeaderAloneSaysSoAndSavesNothing)
 {
+    // The window works as the person whose menu imports statements.
+    db = store.openDataAsClerk();
     QByteArray whole;
     for (const QString& line : kDowpay) { whole += line.toLatin1() + "\r\n"; }
     struct Case {
