@@ -434,13 +434,20 @@ void clsFormatFile::splitRow(const QString& separator, bool literalFields)
         raiseRuntimeError(RuntimeError::SubscriptOutOfRange);
     // Each value goes straight into its column: a statement's lines are
     // split here one after another, and a list of the values made for each
-    // line cost as much as the splitting.
+    // line cost as much as the splitting. A delimited line's fields after the
+    // declared columns are read only to be counted.
+    const bool delimited = m_csvFlag || m_tabFlag;
     qsizetype pos = 0;
-    for (int i = 0; i < m_columnCount; ++i) {
+    bool more = end > 0;   // a field starts at pos: the line's first, or one after a separator
+    m_fieldCount = 0;
+    m_lastFieldQuoted = false;
+    m_quoteLeftOpen = false;
+    for (int i = 0; i < m_columnCount || (delimited && more); ++i) {
         QString field;
-        if (pos >= end) {
+        if (!more) {
             // Columns beyond the end of the line read as empty text.
-        } else if (m_csvFlag && line[pos] == Quote) {
+        } else if (m_csvFlag && pos < end && line[pos] == Quote) {
+            ++m_fieldCount;
             // A quoted field ends at a lone quote followed by the separator or the
             // line end; doubled quotes inside stand for one, so a value holding a
             // quote and a separator reads back whole.
@@ -461,6 +468,7 @@ void clsFormatFile::splitRow(const QString& separator, bool literalFields)
                 }
                 if (j + 1 == end) {
                     next = end;
+                    more = false;
                     break;
                 }
                 if (!separator.isEmpty() && QStringView(line).mid(j + 1).startsWith(separator)) {
@@ -471,23 +479,33 @@ void clsFormatFile::splitRow(const QString& separator, bool literalFields)
                 value += Quote;
                 ++j;
             }
+            m_lastFieldQuoted = next >= 0;
+            m_quoteLeftOpen = next < 0;
             if (next < 0) {
                 // No closing quote: the rest of the line, as written.
                 field = line.mid(pos);
                 pos = end;
+                more = false;
             } else {
                 field = value;
                 pos = next;
             }
-        } else if (m_csvFlag || m_tabFlag) {
+        } else if (delimited) {
+            ++m_fieldCount;
+            m_lastFieldQuoted = false;
             const auto [fieldEnd, next] = nextSeparator(pos);
             field = line.mid(pos, fieldEnd - pos);
+            more = fieldEnd < end;
             pos = next;
         } else {
+            ++m_fieldCount;
             const int width = columnForRead(i).width;
             field = line.mid(pos, width);
             pos += width;
+            more = pos < end;
         }
+        if (i >= m_columnCount)
+            continue;
         if (literalFields && m_csvFlag && !m_literalReplacement.isEmpty())
             field.replace(m_literalReplacement, m_literalNewValue);
         m_columns[static_cast<std::size_t>(i)].data = std::move(field);

@@ -68,6 +68,14 @@ public:
     // The line of the file that RowBuffer was last read from, counted from 1
     // with blank lines included; 0 before the first read.
     long LineNumber() const { return m_lineNumber; }
+    // What the line last split held: its fields (a delimited line's counted
+    // past the declared columns too: the separators outside quotes and one;
+    // a fixed-width line's, the columns it reaches), whether its last field
+    // was a quoted value closed by its quote, and whether a quote was left
+    // open at its end.
+    int FieldCount() const { return m_fieldCount; }
+    bool LastFieldQuoted() const { return m_lastFieldQuoted; }
+    bool QuoteLeftOpen() const { return m_quoteLeftOpen; }
 
     // Declares the next column; a step that fails ends it silently, keeping the
     // steps already done (a negative width adds no column).
@@ -138,6 +146,9 @@ private:
     std::unique_ptr<clsTextFile> m_textFile;
     int m_fileNum = 0;
     long m_lineNumber = 0;
+    int m_fieldCount = 0;
+    bool m_lastFieldQuoted = false;
+    bool m_quoteLeftOpen = false;
     QString m_rowBuffer;
     int m_columnCount = -1;
     bool m_csvFlag = false;

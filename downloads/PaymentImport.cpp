@@ -215,6 +215,86 @@ QString cellText(const QVariantList& cells, int column)
     return column < cells.size() && !cells[column].isNull() ? cells[column].toString() : QString();
 }
 
+// How the values of one column of a statement look on the lines read: one
+// length on every line, and for a number one count of decimals on every line.
+// The last line of a file without a line end is held against it, since a file
+// cut short ends inside that line's last value: a value shorter than the one
+// length, or with fewer decimals than the one count, was cut. Where the lines
+// differ (names, descriptions, amounts of any length) nothing can be told and
+// the line is taken as written.
+struct ColumnShape {
+    long lines = 0;
+    qsizetype length = 0;
+    bool oneLength = true;
+    qsizetype decimals = 0;
+    bool oneDecimals = true;
+
+    void add(const QString& value, bool number)
+    {
+        const qsizetype d = number ? decimalsOf(value) : 0;
+        if (lines == 0) {
+            length = value.size();
+            decimals = d;
+        } else {
+            oneLength = oneLength && value.size() == length;
+            oneDecimals = oneDecimals && d == decimals;
+        }
+        ++lines;
+    }
+
+    // The digits after a number's decimal point (0 without one).
+    static qsizetype decimalsOf(const QString& value)
+    {
+        const QString trimmed = value.trimmed();
+        const qsizetype point = trimmed.lastIndexOf(u'.');
+        return point < 0 ? 0 : trimmed.size() - point - 1;
+    }
+};
+
+// Why the last line of a text statement, which no line end closes, is cut
+// short; empty when it reads as whole. `shapes` hold the columns' values of
+// the file's other lines; `fieldsOnEveryLine` the fields every other line of a
+// fixed-width file reaches (0 when they differ or there are none).
+QString cutShort(const clsFormatFile& file, const QList<ColumnShape>& shapes, const QList<bool>& readsColumn,
+                 const QList<bool>& numberColumn, int fieldsOnEveryLine)
+{
+    const QString cut = QStringLiteral("the file ends in this line, which has no line end, and ");
+    if (file.QuoteLeftOpen()) {
+        return cut + QStringLiteral("its last value's quote is left open: the line is cut short");
+    }
+    if (fieldsOnEveryLine > 0 && file.FieldCount() < fieldsOnEveryLine) {
+        return cut + QStringLiteral("it reaches %1 of the %2 columns every other line holds: the line is cut short")
+                         .arg(file.FieldCount())
+                         .arg(fieldsOnEveryLine);
+    }
+    // A quoted value closed by its quote is whole; a value of a column the
+    // template does not read changes nothing stored.
+    const int last = file.FieldCount() - 1;
+    if (file.LastFieldQuoted() || last < 0 || last >= shapes.size() || !readsColumn[last]) { return {}; }
+    const ColumnShape& shape = shapes[last];
+    if (shape.lines == 0) { return {}; }
+    const QString value = file.ColumnData(last).toString();
+    if (shape.oneLength && value.size() < shape.length) {
+        return cut + QStringLiteral("its last value '%1' is shorter than the %2 characters of that column on every "
+                                    "other line: the line is cut short")
+                         .arg(value)
+                         .arg(shape.length);
+    }
+    if (numberColumn[last] && shape.oneDecimals && shape.decimals > 0
+        && ColumnShape::decimalsOf(value) < shape.decimals) {
+        return cut + QStringLiteral("its last value '%1' has fewer than the %2 decimals of that column on every "
+                                    "other line: the line is cut short")
+                         .arg(value)
+                         .arg(shape.decimals);
+    }
+    return {};
+}
+
+bool blankText(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' ' || c == u'\t'; });
+}
+
 struct PriorImport {
     long batch = 0;
     QVariant entered;
@@ -383,6 +463,7 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
     };
 
     bool headerToSkip = t.discardHeader;
+    long linesAfterHeader = 0;
     bool beforeStart = t.preprocess;
     qint64 length = 0;
     if (workbook) {
@@ -397,6 +478,7 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
                 headerToSkip = false;
                 continue;
             }
+            ++linesAfterHeader;
             if (beforeStart) {
                 if (cellText(cells, 0).startsWith(t.preprocessStart)) { beforeStart = false; }
                 continue;
@@ -419,6 +501,35 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
             file.AddColumn(0, QString(), QStringLiteral("L"));
         }
 
+        // A delimited line must hold every column the template reads: a line
+        // with fewer was cut short or lost columns, and is refused rather than
+        // stored with values missing. A statement whose header names fewer
+        // columns leaves the template's last ones out by its layout; its lines
+        // hold the header's columns, and never fewer than reach the values a
+        // payment line cannot do without (those the template requires, and the
+        // amount). A fixed-width line may end where its blanks begin: only its
+        // last line is held against the others.
+        int templateFields = 0;
+        int essentialFields = 0;
+        for (const TemplateField& f : t.fields) {
+            templateFields = std::max(templateFields, f.columnNum + 1);
+            if (f.required || f.fieldName.compare(table->amountField, Qt::CaseInsensitive) == 0) {
+                essentialFields = std::max(essentialFields, f.columnNum + 1);
+            }
+        }
+        int needed = templateFields;
+        QList<ColumnShape> shapes(columnCount);
+        QList<bool> readsColumn(columnCount, false);
+        QList<bool> numberColumn(columnCount, false);
+        for (const Placed& p : placed) {
+            readsColumn[p.field->columnNum] = true;
+            if (p.field->fieldType == QLatin1String("NUMBER") || p.target.type == dao::dbCurrency
+                || isRealField(p.target.type)) {
+                numberColumn[p.field->columnNum] = true;
+            }
+        }
+        int fieldsOnEveryLine = -1;   // -1: no line yet; 0: the lines differ
+
         const QString separator = separatorOf(t);
         qint64 done = 0;
         while (file.ReadLineDelimiter(separator)) {
@@ -427,8 +538,10 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
             if (m_progress) { m_progress(done, length); }
             if (headerToSkip) {
                 headerToSkip = false;
+                if (file.FieldCount() < needed) { needed = std::max(file.FieldCount(), essentialFields); }
                 continue;
             }
+            ++linesAfterHeader;
             if (beforeStart) {
                 if (file.RowBuffer().startsWith(t.preprocessStart)) { beforeStart = false; }
                 continue;
@@ -436,6 +549,33 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
             if (t.preprocess && !t.preprocessEnd.isEmpty()
                 && file.ColumnData(0).toString().startsWith(t.preprocessEnd)) {
                 break;
+            }
+            // A line of blanks holds no values to cut short; the template's
+            // required fields leave it out.
+            if (!blankText(file.RowBuffer())) {
+                if (!t.fixedFile && file.FieldCount() < needed) {
+                    read.bad.append({line, QStringLiteral("the line holds %1 of its %2 fields: it is cut short or "
+                                                          "has columns missing")
+                                               .arg(file.FieldCount())
+                                               .arg(needed)});
+                    continue;
+                }
+                if (line == check.unendedLine) {
+                    const QString cut = cutShort(file, shapes, readsColumn, numberColumn,
+                                                 t.fixedFile ? std::max(fieldsOnEveryLine, 0) : 0);
+                    if (!cut.isEmpty()) {
+                        read.bad.append({line, cut});
+                        continue;
+                    }
+                }
+                // Only a file without its last line end has a last line to hold against the others.
+                if (check.unendedLine > 0) {
+                    for (int c = 0; c < columnCount; ++c) {
+                        if (readsColumn[c]) { shapes[c].add(file.ColumnData(c).toString(), numberColumn[c]); }
+                    }
+                    fieldsOnEveryLine =
+                        fieldsOnEveryLine < 0 || fieldsOnEveryLine == file.FieldCount() ? file.FieldCount() : 0;
+                }
             }
             // The blanks that pad a fixed-width column to its width are layout,
             // not part of the value.
@@ -450,6 +590,7 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
 
     result.badLines = read.bad;
     result.leftOut = read.leftOut;
+    result.headerOnly = t.discardHeader && !headerToSkip && linesAfterHeader == 0;
     const qsizetype rowCount = read.rows;
     if (!read.bad.isEmpty() || rowCount == 0) { return result; }
 

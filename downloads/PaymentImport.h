@@ -13,9 +13,15 @@
 // is read.
 //
 // The whole file is read first. A line whose value does not fit its field (a
-// date that is no date, an amount that is no number, a text too long) fails
-// the import: every such line is listed with its number and the reason, and
-// nothing is written. A line without a value that the template requires is
+// date that is no date, an amount that is no number, a text too long), a
+// delimited line that holds fewer fields than the template reads (or than the
+// statement's header names, where its layout leaves the template's last
+// fields out, but never short of the required values and the amount), a last
+// line without its line end that the file ends inside (a quote left open; a
+// last value shorter, or with fewer decimals, than that column's on every
+// other line; a fixed-width line reaching fewer columns than every other)
+// fail the import: every such line is listed with its number and the reason,
+// and nothing is written. A line without a value that the template requires is
 // not imported, as the template says, and is listed as left out. Otherwise
 // the batch, its rows, the template's file counter and the archived copy of
 // the statement are written in one transaction: an import that fails leaves
@@ -63,6 +69,7 @@ struct ImportResult {
     QVariant endDate;
     QList<LineProblem> badLines;   // the lines that failed the import
     QList<LineProblem> leftOut;    // the lines the template leaves out
+    bool headerOnly = false;       // the statement holds its header line and nothing after it
     QString archivedAs;            // the archived statement's full name
     QString digest;                // of the statement's bytes, kept with its batch
     // The batch the same statement (bytes, provider and period) went into

@@ -12,6 +12,14 @@ namespace downloads {
 namespace {
 // The runtime's "Path/File access error".
 constexpr long PathFileAccessError = 75;
+
+// The bytes Windows-1252 gives no character. The text reader would take
+// each as a control character; a statement that holds one was written in
+// another encoding, and its text would be stored garbled.
+bool unassignedByte(unsigned char c)
+{
+    return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+}
 } // namespace
 
 StatementFileCheck checkStatementFile(const QString& fileName, bool text)
@@ -26,15 +34,22 @@ StatementFileCheck checkStatementFile(const QString& fileName, bool text)
     long line = 1;
     qint64 length = 0;          // of the line read so far
     bool nulInLine = false;
+    int unassignedInLine = -1;  // the first such byte of the line
     bool longLine = false;
     bool afterCR = false;       // a CR ended the last line: an LF right after it belongs to it
     const auto endLine = [&] {
         if (nulInLine) {
             check.problems.append({line, QStringLiteral("the line holds NUL characters: the file is no text statement")});
+        } else if (unassignedInLine >= 0) {
+            check.problems.append(
+                {line, QStringLiteral("the line holds the byte 0x%1, which is no character of Windows-1252, the "
+                                      "code page statements are read in: the file is in another encoding")
+                           .arg(QString::number(unassignedInLine, 16).toUpper())});
         }
         ++line;
         length = 0;
         nulInLine = false;
+        unassignedInLine = -1;
         longLine = false;
     };
     while (!file.atEnd()) {
@@ -56,6 +71,9 @@ StatementFileCheck checkStatementFile(const QString& fileName, bool text)
                 continue;
             }
             if (c == '\0') { nulInLine = true; }
+            if (unassignedInLine < 0 && unassignedByte(static_cast<unsigned char>(c))) {
+                unassignedInLine = static_cast<unsigned char>(c);
+            }
             if (++length > kLongestStatementLine && !longLine) {
                 longLine = true;
                 check.problems.append(
@@ -64,7 +82,10 @@ StatementFileCheck checkStatementFile(const QString& fileName, bool text)
             }
         }
     }
-    if (text && length > 0) { endLine(); }
+    if (text && length > 0) {
+        check.unendedLine = line;
+        endLine();
+    }
     check.digest = QString::fromLatin1(hash.result().toHex());
     return check;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // A provider's statement file as a whole, before its lines are read: the
-// digest of its bytes, by which a statement imported once is known again, and
-// what makes a file no statement of text lines at all (NUL characters, a line
-// that runs on without a line end). And the rows of a statement that comes as
+// digest of its bytes, by which a statement imported once is known again,
+// what makes a file no statement of text lines at all (NUL characters, bytes
+// that are no character of the code page statements are read in, a line that
+// runs on without a line end), and its last line when no line end closes it.
+// And the rows of a statement that comes as
 // an Excel 5.0 or 97 workbook, read through the data import's workbook reader.
 
 #include <QtCore/QByteArray>
@@ -27,12 +29,16 @@ constexpr qint64 kLongestStatementLine = 65536;
 struct StatementFileCheck {
     QString digest;                 // SHA-256 of the file's bytes, in hex
     QList<LineProblem> problems;    // empty for a file whose lines can be read
+    // The number of the file's last line when it has no line end (the file
+    // may have been cut short inside it); 0 when a line end closes the file.
+    long unendedLine = 0;
 };
 
 // Reads the file once: its digest, and for a text statement every line that
-// holds a NUL character or runs on past kLongestStatementLine characters,
-// counted as the text reader counts lines (ends at CR LF, LF or CR). Raises
-// 53 when the file does not open.
+// holds a NUL character or a byte that Windows-1252 leaves unassigned (0x81,
+// 0x8D, 0x8F, 0x90, 0x9D: the file is in another encoding), or that runs on
+// past kLongestStatementLine characters, counted as the text reader counts
+// lines (ends at CR LF, LF or CR). Raises 53 when the file does not open.
 StatementFileCheck checkStatementFile(const QString& fileName, bool text);
 
 // The cells of a workbook statement's sheet, row by row from the sheet's

@@ -269,6 +269,8 @@ void frmPaymentImport::showResult(const downloads::ImportResult& result)
         } else if (!result.badLines.isEmpty()) {
             text = QStringLiteral("The statement was not imported: %1 line(s) were refused. Nothing was saved.")
                        .arg(result.badLines.size());
+        } else if (result.headerOnly) {
+            text = QStringLiteral("The statement holds only its header line: it has no payment lines to import.");
         } else {
             text = QStringLiteral("The statement holds no payment lines to import.");
         }

@@ -76,7 +76,28 @@ struct LoadRequest {
 // Copies the work rows into the live table of `target` in one transaction and
 // empties the work table; answers the rows loaded. Raises the engine's error
 // (a refused value, a duplicate key, a required field left empty): the live
-// table is then as it was and the work rows stay.
+// table is then as it was and the work rows stay. A duplicate key's error
+// names the rows that repeat a key (repeatedKeysText).
 long LoadWorkRows(WorkTable& work, dao::Database& target, const LoadRequest& request);
+
+// A work row whose key (of the live table's primary key or a unique index),
+// as the load would write it, an earlier work row has too, or, when the rows
+// are appended, a row of the live table. Rows count from 1 as on the second
+// page.
+struct RepeatedKey {
+    long row = 0;
+    QString key;         // "LocationNum 7, CustNum 101"
+    long earlierRow = 0; // the first work row with that key; 0: a row of the table has it
+    bool operator==(const RepeatedKey&) const = default;
+};
+
+// Every such row, in the order of the work rows; a row once, for the first
+// index it repeats a key of. Text compares without regard to case.
+QList<RepeatedKey> repeatedKeys(const WorkTable& work, dao::Database& target, const LoadRequest& request);
+// "2 rows repeat a key of tblCustomers: row 2 (CustNum 7) as row 1; row 3
+// (CustNum 1) is in tblCustomers already." The first kRepeatedKeysNamed rows
+// are named, and how many more there are.
+constexpr int kRepeatedKeysNamed = 5;
+QString repeatedKeysText(const QList<RepeatedKey>& repeated, const QString& table);
 
 } // namespace qximport

@@ -91,6 +91,50 @@ TEST(FormatFile, SplitsALineIntoColumns)
     }
 }
 
+// What a line held, beyond the columns declared (three; widths 2, 3, 4): its
+// fields, and whether it ended in a closed quoted value or an open quote.
+TEST(FormatFile, ALineTellsItsFieldsAndHowItsLastValueEnded)
+{
+    struct Case {
+        const char* name;
+        Mode mode;
+        QByteArray line;
+        int fields;
+        bool lastQuoted;
+        bool quoteOpen;
+    };
+    const Case cases[] = {
+        {"fewer fields than columns", Mode::Csv, "a,b", 2, false, false},
+        {"a separator at the end holds an empty field", Mode::Csv, "a,b,", 3, false, false},
+        {"fields past the columns are counted", Mode::Csv, "a,\"b,c\",d,\"e,f\",g", 5, false, false},
+        {"a quoted last value", Mode::Csv, "a,b,\"c, d\"", 3, true, false},
+        {"a quoted value before an empty last one", Mode::Csv, "a,\"b\",", 3, false, false},
+        {"a quote left open", Mode::Csv, "a,\"b,c", 2, false, true},
+        {"a quote left open past the columns", Mode::Csv, "a,b,c,\"d", 4, false, true},
+        {"tabs", Mode::Tab, "a\tb\tc\td", 4, false, false},
+        {"a fixed-width line reaching two columns", Mode::Fixed, "abcd", 2, false, false},
+        {"a fixed-width line ending at a column's end", Mode::Fixed, "abcde", 2, false, false},
+        {"a fixed-width line past its columns", Mode::Fixed, "abcdefghijk", 3, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        writeBytes(folder.file("in.txt"), c.line + "\r\n" + c.line + "\r\n");
+        clsFormatFile file;
+        setMode(file, c.mode);
+        addColumns(file, {2, 3, 4});
+        ASSERT_TRUE(file.OpenRead(folder.file("in.txt")));
+        // The second line tells the same as the first: nothing of a line stays for the next.
+        for (int line = 0; line < 2; ++line) {
+            ASSERT_TRUE(file.ReadLine());
+            EXPECT_EQ(file.FieldCount(), c.fields);
+            EXPECT_EQ(file.LastFieldQuoted(), c.lastQuoted);
+            EXPECT_EQ(file.QuoteLeftOpen(), c.quoteOpen);
+        }
+        EXPECT_TRUE(file.CloseFile());
+    }
+}
+
 TEST(FormatFile, BlankLinesAreSkippedAndOnlyTheEndOfTheFileEndsTheRows)
 {
     TempFolder folder;

@@ -4,6 +4,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/postgres/ServerLogon.h"
+#include "platform/dao/postgres/ServerRoles.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
 
@@ -23,6 +24,19 @@ DownloadsFolder::DownloadsFolder(Store store) : m_store(store), m_data(m_store.o
 DownloadsFolder::~DownloadsFolder()
 {
     if (m_data) { m_data->Close(); }
+}
+
+std::shared_ptr<dao::Database> DownloadsFolder::openDataAsClerk() const
+{
+    if (store() != Store::Server) { return openData(); }
+    const QString user = QStringLiteral("STMTCLERK");
+    const QString password = QStringLiteral("Stmt-Clerk-95");
+    UserRights rights;
+    rights.commissions = true;
+    addUser(user, password, rights);
+    dao::server::Settings clerk = dao::server::personalSettings(server(), user, password);
+    clerk.passFile.clear();
+    return dao::Database::openServer(clerk, dao::server::ShopDatabase::Data);
 }
 
 void DownloadsFolder::nameInWorkstationSettings() const

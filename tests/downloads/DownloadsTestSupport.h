@@ -46,6 +46,11 @@ public:
         m_store.addUser(userId, password, 1, rights);
     }
 
+    // The data database as a person of the shop with the commissions right,
+    // whose menu imports the statements, opens it: on the server the person's
+    // own login (added with that right alone); in a folder the store's file.
+    std::shared_ptr<dao::Database> openDataAsClerk() const;
+
     // Writes a statement into the import folder, its lines ended by CR LF.
     QString writeStatement(const QString& name, const QStringList& lines) const;
 

@@ -79,8 +79,8 @@ TEST_P(PaymentImportTest, SeededTemplatesStoreEveryLineOfTheirStatements)
           // A name with a comma and a description with quotes, both quoted.
           "R1001,ACH,20261130,20261102,\"Smith, John\",R0012345678,S1234567890,20261105,,45.00,"
           "\"Primary activation, \"\"Top 200\"\"\",PRIMACT230,TX,75001",
-          // Short: no zip code, no qualifying date; a charge-back has a minus sign.
-          "R1002,ACH,20261130,20261103,Garcia Maria,R0012345679,S1234567891,,,-12.50,Charge back,DHP-PRIM,OK",
+          // No zip code, no qualifying date; a charge-back has a minus sign.
+          "R1002,ACH,20261130,20261103,Garcia Maria,R0012345679,S1234567891,,,-12.50,Charge back,DHP-PRIM,OK,",
           // No card number: the template leaves the line out.
           "R1003,ACH,20261130,20261104,Lee Kim,R0012345680,,20261105,,10.00,No card,QFPI,TX,75002",
           // Long: the columns after the last field are ignored; leading blanks go.
@@ -101,8 +101,8 @@ TEST_P(PaymentImportTest, SeededTemplatesStoreEveryLineOfTheirStatements)
          "MIDSTATE",
          {"CA Number,Receiver,Payment Type,Period Ending,Total Paid,Payment Date,Qualified,Disqualified,Reference,Invoice",
           "S2234567890,R0022345678,PRIMACT230,10/31/2026,45.00,11/05/2026,10/02/2026,,M-1001,\"INV 77, north\"",
-          // Short, a quoted payment type, a charge-back.
-          "S2234567891,R0022345679,\"DHP-PRIM\",11/30/2026,-20.00,12/05/2026",
+          // Trailing values empty, a quoted payment type, a charge-back.
+          "S2234567891,R0022345679,\"DHP-PRIM\",11/30/2026,-20.00,12/05/2026,,,,",
           "",
           // A quoted amount with a thousands comma; long.
           "S2234567892,R0022345680,QFPI,11/30/2026,\"1,250.00\",12/05/2026,,,M-1003,INV 79,ignored,too",
@@ -278,8 +278,8 @@ TEST_P(PaymentImportTest, AnImportThatFailsOnALineLeavesTheFolderAsItWas)
     {
         const QString file = folder.writeStatement(
             QStringLiteral("bad-date.csv"),
-            {header, good, good2, QStringLiteral("S3234567892,R0032345680,QFPI,11/31/2026,10.00,12/05/2026"),
-             QStringLiteral("S3234567893,R0032345681,QFPI,11/30/2026,ten,12/05/2026")});
+            {header, good, good2, QStringLiteral("S3234567892,R0032345680,QFPI,11/31/2026,10.00,12/05/2026,,,,"),
+             QStringLiteral("S3234567893,R0032345681,QFPI,11/30/2026,ten,12/05/2026,,,,")});
         const FolderState before = stateOf(folder);
         const ImportResult result =
             PaymentImport(folder.data()).Import(requestFor(folder, QStringLiteral("MIDSTATE"), file));
@@ -531,6 +531,21 @@ TEST_P(PaymentImportTest, DatesWrittenMonthDayYearAreReadAndOnlyNoDateIsRefused)
     EXPECT_EQ(stateOf(folder), before);
 }
 
+// Imports a statement of these bytes with the template: it is refused, the
+// lines named as `bad` says, and the folder is as it was.
+static void expectRefusedNamingLines(const DownloadsFolder& folder, dao::Database& importer,
+                                     const QString& templateName, const QByteArray& bytes, const QStringList& bad)
+{
+    const QString file = folder.importFolder() + QStringLiteral("statement.csv");
+    writeBytes(file, bytes);
+    const FolderState before = stateOf(folder);
+    const ImportResult result = PaymentImport(importer).Import(requestFor(folder, templateName, file));
+    EXPECT_FALSE(result.imported);
+    EXPECT_EQ(linesText(result.badLines), bad);
+    EXPECT_EQ(stateOf(folder), before);
+    QFile::remove(file);
+}
+
 // A file with NUL characters, or one whose line runs on without an end, is no
 // statement: the import names the line and reads nothing of it.
 TEST_P(PaymentImportTest, AFileWithNulCharactersOrALineWithoutEndIsRefusedNamingTheLine)
@@ -558,15 +573,7 @@ TEST_P(PaymentImportTest, AFileWithNulCharactersOrALineWithoutEndIsRefusedNaming
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = folder.importFolder() + QStringLiteral("binary.csv");
-        writeBytes(file, c.bytes);
-        const FolderState before = stateOf(folder);
-        const ImportResult result =
-            PaymentImport(folder.data()).Import(requestFor(folder, QStringLiteral("MIDSTATE"), file));
-        EXPECT_FALSE(result.imported);
-        EXPECT_EQ(linesText(result.badLines), c.bad);
-        EXPECT_EQ(stateOf(folder), before);
-        QFile::remove(file);
+        expectRefusedNamingLines(folder, folder.data(), QStringLiteral("MIDSTATE"), c.bytes, c.bad);
     }
 }
 
@@ -622,4 +629,188 @@ TEST_P(PaymentImportTest, AStatementImportedBeforeIsRefusedNamingItsBatchUnlessA
     EXPECT_EQ(batches.size(), 4);
     EXPECT_EQ(folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblPayments WHERE StatementDigest = '%1'")
                                 .arg(first.digest)).toInt(), 4);
+}
+
+namespace {
+
+// A DOWPAY statement of three payment lines, each line ended by CR LF.
+const QByteArray kDowHeader =
+    "Reference,Method,Period,Activated,Reference2,Receiver,Card,Qualified,Disqualified,Total,Description,Type,State,Zip";
+const QByteArray kDowLines[] = {
+    "R1,ACH,20261130,20261102,Smith,R01,S01,,,45.00,Install,QFPI,TX,75001",
+    "R2,ACH,20261130,20261103,Garcia,R02,S02,,,-12.50,Charge back,DHP-PRIM,OK,73101",
+    "R3,ACH,20261130,20261104,Lee,R03,S03,,,11.25,Install,PRIMACT230,TX,75003",
+};
+
+QByteArray linesOf(const QList<QByteArray>& lines)
+{
+    QByteArray bytes;
+    for (const QByteArray& line : lines) { bytes += line + "\r\n"; }
+    return bytes;
+}
+
+QByteArray dowStatement() { return linesOf({kDowHeader, kDowLines[0], kDowLines[1], kDowLines[2]}); }
+
+// The first `count` comma-separated fields of a line.
+QByteArray firstFields(const QByteArray& line, int count) { return line.split(',').mid(0, count).join(','); }
+
+// Two templates a shop adds for the same statement table: a delimited one
+// whose lines end in the amount, and a fixed-width one (card 6 wide, amount 8
+// wide set to the right).
+void addAmountLastTemplates(const DownloadsFolder& folder)
+{
+    folder.execute(QStringLiteral(
+        "INSERT INTO tblFileStructureHeader (TAG_TYPE, FILE_PREFIX, FILE_COUNTER, UPDATE_TABLE, FIXED_FILE, "
+        "DISCARD_HEADER, PREPROCESS, InputEndingPeriod, FileType, DELIMITER) VALUES "
+        "('AMTLAST', 'AML', 0, 'tblPaymentsDishNetwork', False, True, False, False, 0, ','), "
+        "('AMTFIX', 'AMF', 0, 'tblPaymentsDishNetwork', True, False, False, False, 0, '')"));
+    folder.execute(QStringLiteral(
+        "INSERT INTO tblFileStructureDetail (TAG_TYPE, TAG_GROUP_NUM, TAG_GROUP, TAG_DESC_NUM, TAG_DESC, "
+        "TAG_FIELD_NUM, TAG_FIELD_NAME, TAG_FIELD_LENGTH, TAG_FIELD_TYPE, TAG_PREPROCESS, TAG_COLUMN_NUM) VALUES "
+        "('AMTLAST', 1, 'DET', 1, 'DET', 1, 'CANUM', 20, NULL, True, 0), "
+        "('AMTLAST', 1, 'DET', 1, 'DET', 2, 'TOTALPAID', 15, 'NUMBER', False, 1), "
+        "('AMTFIX', 1, 'DET', 1, 'DET', 1, 'CANUM', 6, NULL, True, 0), "
+        "('AMTFIX', 1, 'DET', 1, 'DET', 2, 'TOTALPAID', 8, 'NUMBER', False, 1)"));
+}
+
+} // namespace
+
+// A statement cut short (a transfer broken off inside its last line) or whose
+// lines lost columns is refused, naming each line, and nothing of it is
+// stored: a line holding fewer fields than the template reads (than its
+// header names, where the layout leaves the template's last fields out; never
+// short of the amount); a last line without its line end whose last value the
+// file ends inside; bytes that are no character of the code page statements
+// are read in.
+TEST_P(PaymentImportTest, AStatementCutShortOrWithColumnsMissingIsRefusedNamingItsLines)
+{
+    addAmountLastTemplates(folder);
+    const std::shared_ptr<dao::Database> clerk = folder.openDataAsClerk();
+    const QByteArray whole = dowStatement();
+    const auto fields = [](int line, int held, int of) {
+        return QStringLiteral("%1: the line holds %2 of its %3 fields: it is cut short or has columns missing")
+            .arg(line).arg(held).arg(of);
+    };
+    const QString ends = QStringLiteral("4: the file ends in this line, which has no line end, and ");
+    struct Case {
+        const char* name;
+        const char* templateName;
+        QByteArray bytes;
+        QStringList bad;
+    };
+    const Case cases[] = {
+        {"cut inside the last line's amount", "DOWPAY", whole.left(whole.indexOf("11.25") + 4), {fields(4, 10, 14)}},
+        {"lines of 8 or 9 of the 14 columns: no amount", "DOWPAY",
+         linesOf({kDowHeader, firstFields(kDowLines[0], 8), firstFields(kDowLines[1], 9), firstFields(kDowLines[2], 8)}),
+         {fields(2, 8, 14), fields(3, 9, 14), fields(4, 8, 14)}},
+        {"a header that names no amount either", "DOWPAY",
+         linesOf({firstFields(kDowHeader, 9), firstFields(kDowLines[0], 9), firstFields(kDowLines[1], 9)}),
+         {fields(2, 9, 10), fields(3, 9, 10)}},
+        {"a line in the middle without its last column", "DOWPAY",
+         linesOf({kDowHeader, kDowLines[0], firstFields(kDowLines[1], 13), kDowLines[2]}), {fields(3, 13, 14)}},
+        {"cut inside the last line's zip code", "DOWPAY", whole.chopped(4),
+         {ends + QStringLiteral("its last value '750' is shorter than the 5 characters of that column on every other "
+                                "line: the line is cut short")}},
+        {"cut right after the last line's last comma", "DOWPAY", whole.chopped(7),
+         {ends + QStringLiteral("its last value '' is shorter than the 5 characters of that column on every other "
+                                "line: the line is cut short")}},
+        {"cut inside the last line's quoted zip code", "DOWPAY",
+         linesOf({kDowHeader, kDowLines[0], kDowLines[1]}) + QByteArray(kDowLines[2]).replace("75003", "\"750"),
+         {ends + QStringLiteral("its last value's quote is left open: the line is cut short")}},
+        {"cut inside the amount that ends every line", "AMTLAST", "Card,Total\r\nS1,45.00\r\nS2,120.50\r\nS3,11.2",
+         {ends + QStringLiteral("its last value '11.2' has fewer than the 2 decimals of that column on every other "
+                                "line: the line is cut short")}},
+        {"a fixed-width line cut inside its amount", "AMTFIX", "S1       45.00\r\nS2      120.50\r\nS3       11.2",
+         {QStringLiteral("3: the file ends in this line, which has no line end, and its last value '   11.2' is "
+                         "shorter than the 8 characters of that column on every other line: the line is cut short")}},
+        {"a fixed-width line cut before its amount", "AMTFIX", "S1       45.00\r\nS2      120.50\r\nS3    ",
+         {QStringLiteral("3: the file ends in this line, which has no line end, and it reaches 1 of the 2 columns "
+                         "every other line holds: the line is cut short")}},
+        {"a byte Windows-1252 has no character for", "DOWPAY",
+         linesOf({kDowHeader, kDowLines[0], QByteArray(kDowLines[1]).replace("Charge back", "Charge\x81" "back"),
+                  kDowLines[2]}),
+         {QStringLiteral("3: the line holds the byte 0x81, which is no character of Windows-1252, the code page "
+                         "statements are read in: the file is in another encoding")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRefusedNamingLines(folder, *clerk, QString::fromLatin1(c.templateName), c.bytes, c.bad);
+    }
+}
+
+// A whole statement is imported exactly, its last line with or without a line
+// end; where the file's other lines do not show how a last value looks (zip
+// codes of two lengths), the last line is taken as written. A statement of
+// its header alone says so and stores nothing.
+TEST_P(PaymentImportTest, AWholeStatementIsImportedExactlyWithOrWithoutItsLastLineEnd)
+{
+    addAmountLastTemplates(folder);
+    const std::shared_ptr<dao::Database> clerk = folder.openDataAsClerk();
+    const QStringList dowRows = {QStringLiteral("R1|S01|45.0000|QFPI|TX|75001"),
+                                 QStringLiteral("R2|S02|-12.5000|DHP-PRIM|OK|73101"),
+                                 QStringLiteral("R3|S03|11.2500|PRIMACT230|TX|75003")};
+    struct Case {
+        const char* name;
+        const char* templateName;
+        QByteArray bytes;
+        QStringList rows;   // ReferenceNumber, CANum, TotalPaid, PaymentType, State, ZipCode
+        const char* total;
+    };
+    const Case cases[] = {
+        {"every line ended", "DOWPAY", dowStatement(), dowRows, "43.7500"},
+        {"the last line without its end", "DOWPAY", dowStatement().chopped(2), dowRows, "43.7500"},
+        {"the last zip code quoted, without an end", "DOWPAY",
+         linesOf({kDowHeader, kDowLines[0], kDowLines[1]}) + QByteArray(kDowLines[2]).replace("75003", "\"75003\""),
+         dowRows, "43.7500"},
+        {"zip codes of two lengths, the last short", "DOWPAY",
+         linesOf({kDowHeader, kDowLines[0], QByteArray(kDowLines[1]).replace("73101", "73101-4410")})
+             + QByteArray(kDowLines[2]).replace("75003", "7500"),
+         {dowRows[0], QStringLiteral("R2|S02|-12.5000|DHP-PRIM|OK|73101-4410"),
+          QStringLiteral("R3|S03|11.2500|PRIMACT230|TX|7500")},
+         "43.7500"},
+        // The provider's layout names six columns: the template's last four
+        // fields, which no payment line needs, stay empty.
+        {"a header naming the template's first six columns", "MIDSTATE",
+         "CA Number,Receiver,Payment Type,Period Ending,Total Paid,Payment Date\r\n"
+         "C1,S1,QFPI,11/30/2026,25.00,12/05/2026\r\nC2,S2,QFPI,11/30/2026,40.00,12/05/2026",
+         {QStringLiteral("<null>|C1|25.0000|QFPI|<null>|<null>"), QStringLiteral("<null>|C2|40.0000|QFPI|<null>|<null>")},
+         "65.0000"},
+        {"amounts ending the lines, the last without its end", "AMTLAST", "Card,Total\r\nS1,45.00\r\nS2,120.50\r\nS3,11.25",
+         {QStringLiteral("<null>|S1|45.0000|<null>|<null>|<null>"), QStringLiteral("<null>|S2|120.5000|<null>|<null>|<null>"),
+          QStringLiteral("<null>|S3|11.2500|<null>|<null>|<null>")},
+         "176.7500"},
+        {"fixed-width lines, the last without its end", "AMTFIX", "S1       45.00\r\nS2      120.50\r\nS3       11.25",
+         {QStringLiteral("<null>|S1|45.0000|<null>|<null>|<null>"), QStringLiteral("<null>|S2|120.5000|<null>|<null>|<null>"),
+          QStringLiteral("<null>|S3|11.2500|<null>|<null>|<null>")},
+         "176.7500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.execute(QStringLiteral("DELETE FROM tblPaymentsDishNetwork"));
+        const QString file = folder.importFolder() + QStringLiteral("statement.csv");
+        writeBytes(file, c.bytes);
+        const ImportResult result =
+            PaymentImport(*clerk).Import(requestFor(folder, QString::fromLatin1(c.templateName), file));
+        ASSERT_TRUE(result.imported) << linesText(result.badLines).join(u'\n').toStdString();
+        EXPECT_TRUE(result.leftOut.isEmpty());
+        EXPECT_EQ(folder.rows(QStringLiteral("SELECT ReferenceNumber, CANum, TotalPaid, PaymentType, State, ZipCode FROM "
+                                             "tblPaymentsDishNetwork ORDER BY UniqueID")),
+                  c.rows);
+        EXPECT_EQ(folder.rows(QStringLiteral("SELECT NumberofPayments, PaymentTotal FROM tblPayments WHERE "
+                                             "BatchPaymentNum = %1").arg(result.batchPaymentNum)),
+                  QStringList(QStringLiteral("%1|%2").arg(c.rows.size()).arg(QString::fromLatin1(c.total))));
+    }
+
+    for (const QByteArray& headerOnly : {kDowHeader + "\r\n", kDowHeader}) {
+        SCOPED_TRACE(headerOnly.endsWith('\n') ? "the header ended" : "the header without its end");
+        const QString file = folder.importFolder() + QStringLiteral("header.csv");
+        writeBytes(file, headerOnly);
+        const FolderState before = stateOf(folder);
+        const ImportResult result = PaymentImport(*clerk).Import(requestFor(folder, QStringLiteral("DOWPAY"), file));
+        EXPECT_FALSE(result.imported);
+        EXPECT_TRUE(result.headerOnly);
+        EXPECT_TRUE(result.badLines.isEmpty());
+        EXPECT_EQ(stateOf(folder), before);
+        QFile::remove(file);
+    }
 }

@@ -43,7 +43,7 @@ const QStringList kDowpay = {
                    "Type,State,Zip"),
     QStringLiteral("R1001,ACH,20261130,20261102,\"Smith, John\",R0012345678,S1234567890,20261105,,45.00,Activation,"
                    "PRIMACT230,TX,75001"),
-    QStringLiteral("R1002,ACH,20261130,20261103,Garcia Maria,R0012345679,S1234567891,,,-12.50,Charge back,DHP-PRIM,OK"),
+    QStringLiteral("R1002,ACH,20261130,20261103,Garcia Maria,R0012345679,S1234567891,,,-12.50,Charge back,DHP-PRIM,OK,"),
     QStringLiteral("R1003,ACH,20261130,20261104,Lee Kim,R0012345680,,20261105,,10.00,No card,QFPI,TX,75002"),
 };
 
@@ -420,6 +420,47 @@ TEST_P(PaymentWindows, TheProviderPaymentsMenuOpensEachListing)
     menu.item(QStringLiteral("mnuCommissionsProviderPaymentsDish"))->trigger();
     EXPECT_EQ(area.subWindowList().size(), 4);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+// A statement cut short inside its last line's amount, and one of its header
+// alone: the window says what is wrong with each, and nothing is saved.
+TEST_P(PaymentWindows, AStatementCutShortOrOfItsHeaderAloneSaysSoAndSavesNothing)
+{
+    // The window works as the person whose menu imports statements.
+    db = store.openDataAsClerk();
+    QByteArray whole;
+    for (const QString& line : kDowpay) { whole += line.toLatin1() + "\r\n"; }
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString box;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"cut inside the last line's amount", whole.left(whole.lastIndexOf("10.00") + 4),
+         QStringLiteral("The statement was not imported: 1 line(s) were refused. Nothing was saved."),
+         {QStringLiteral("Line 4: the line holds 10 of its 14 fields: it is cut short or has columns missing")}},
+        {"the header alone", kDowpay.first().toLatin1() + "\r\n",
+         QStringLiteral("The statement holds only its header line: it has no payment lines to import."), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const QString file = store.importFolder() + QStringLiteral("statement.csv");
+        writeBytes(file, c.bytes);
+        frmPaymentImport* window = importStatement(QStringLiteral("Dish Network"), file, QStringLiteral("DOWPAY"));
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(window->lastResult().imported);
+        EXPECT_EQ(texts(), QStringList(c.box));
+        EXPECT_EQ(window->lblResult()->text(), c.box);
+        QStringList listed;
+        for (int i = 0; i < window->lstLines()->count(); ++i) { listed.append(window->lstLines()->item(i)->text()); }
+        EXPECT_EQ(listed, c.lines);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblPayments").toInt(), 0);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblPaymentsDishNetwork").toInt(), 0);
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_EQ(lastOpened<frmBatchDishAdd>(), nullptr);
+    }
 }
 
 // Pictures of the windows after a statement was imported, for a person to

@@ -249,6 +249,11 @@ TEST_P(ImportWizard, ALoadTheTableRefusesLeavesTheCustomersAndTheRowsWaiting)
     QTest::mouseClick(control<QPushButton>("cmdLoadDataIntoApp"), Qt::LeftButton);
     EXPECT_EQ(boxes.last().title, "Error");
     EXPECT_TRUE(boxes.last().text.startsWith("Error: 3022\r\nDescription: ")) << boxes.last().text.toStdString();
+    // The box names the row that repeats the number, and the row it repeats.
+    EXPECT_TRUE(boxes.last().text.contains(
+        QStringLiteral("\r\n1 row(s) repeat a key of tblCustomers: row 2 (LocationNum %1, CustNum 7) as row 1.\r\n")
+            .arg(gclsData->LocationNum())))
+        << boxes.last().text.toStdString();
     EXPECT_TRUE(boxes.last().text.endsWith("Nothing was loaded into tblCustomers."));
     EXPECT_EQ(boxes.last().buttons, MsgButtons::Critical);
     EXPECT_EQ(queryRows(*m_store.openDatabase(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));

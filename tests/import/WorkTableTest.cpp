@@ -9,7 +9,8 @@
 #include "platform/runtime/AppError.h"
 #include "platform/dao/Recordset.h"
 #include "tests/import/ImportTestFiles.h"
-#include "tests/orders/CatalogueTables.h"
+#include "platform/dao/postgres/ServerRoles.h"
+#include "tests/shell/StoreFolder.h"
 #include "tests/support/TestStores.h"
 
 #include <QtCore/QSet>
@@ -22,20 +23,27 @@ const QString kCustomerRows = QStringLiteral("SELECT LocationNum, CustNum, First
                                      "ORDER BY LocationNum, CustNum");
 } // namespace
 
-// On either store: the shop's customers in a data folder, or in the data
-// schema on the shop's server.
+// On either store: the shop's customers in a data folder, or on the shop's
+// server, where the import works as a person of the shop with the utilities
+// right, whose menu imports customers, the sales right, whose customers they
+// are, and Delete Authority, which an Overwrite needs.
 class ImportWorkTable : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
+        m_store.execute(Data, "DELETE FROM tblCustomers");
+        m_store.execute(Data, "INSERT INTO tblCustomers (LocationNum, CustNum, FirstName, StateCode) "
+                              "VALUES (1, 1, 'Old', 'OR')");
         if (GetParam() == Store::Server) {
-            makeOwnServerSchemas(m_server);
-            if (HasFatalFailure()) { return; }
+            m_store.addUser(QStringLiteral("IMPORTER"), QStringLiteral("Import-Secret-8"), 1,
+                              {.sales = true, .utilities = true, .deleteAuthority = true});
+            dao::server::Settings person = dao::server::personalSettings(m_store.server(), QStringLiteral("IMPORTER"),
+                                                                         QStringLiteral("Import-Secret-8"));
+            person.passFile.clear();
+            m_data = dao::Database::openServer(person, dao::server::ShopDatabase::Data);
+        } else {
+            m_data = m_store.openDatabase(Data);
         }
-        m_data = openShopDatabase(GetParam(), m_store.path(), m_server, dao::server::ShopDatabase::Data);
-        createCatalogueTables(*m_data, {QStringLiteral("tblCustomers")});
-        m_data->Execute("INSERT INTO tblCustomers (LocationNum, CustNum, FirstName, StateCode) "
-                        "VALUES (1, 1, 'Old', 'OR')", dao::dbFailOnError);
     }
     void TearDown() override
     {
@@ -73,7 +81,7 @@ protected:
     // The rows of a statement as another workstation reads them.
     QStringList rows(const QString& sql = kCustomerRows) const
     {
-        auto other = openShopDatabase(GetParam(), m_store.path(), m_server, dao::server::ShopDatabase::Data);
+        auto other = m_store.openDatabase(Data);
         QStringList out;
         for (auto rs = other->OpenRecordset(sql, dao::dbOpenSnapshot); !rs->EOF_(); rs->MoveNext()) {
             QStringList values;
@@ -86,8 +94,7 @@ protected:
         return out;
     }
 
-    TempFolder m_store;
-    dao::server::Settings m_server;
+    StoreFolder m_store{GetParam()};
     TempFolder m_files;
     std::shared_ptr<dao::Database> m_data;
 };
@@ -140,3 +147,50 @@ TEST_P(ImportWorkTable, ALoadThatFailsLeavesTheCustomersAsTheyWereAndTheRowsWait
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ImportWorkTable, everyStore(), storeName);
+
+// A load refused for a repeated key names the rows: those that repeat a key
+// of an earlier row, and, when the rows are appended, those whose key a
+// customer of the table has; the first few, and how many there are.
+TEST_P(ImportWorkTable, ALoadRefusedForARepeatedKeyNamesTheRows)
+{
+    struct Case {
+        const char* what;
+        QList<QVariantList> rows;
+        bool overwrite;
+        int location;   // of the workstation, given to every row
+        QString says;
+    };
+    QList<QVariantList> many;
+    for (int i = 0; i < 9; ++i) { many.append({500, QStringLiteral("Same %1").arg(i), "Rome", "IT"}); }
+    const QList<Case> cases = {
+        {"a number twice among the rows",
+         {{101, "Ada", "London", "GB"}, {102, "Brendan", "Dublin", "IE"}, {101, "Again", "Paris", "FR"}}, false, 7,
+         "1 row(s) repeat a key of tblCustomers: row 3 (LocationNum 7, CustNum 101) as row 1."},
+        {"numbers a customer of the table has, appending",
+         {{101, "Ada", "London", "GB"}, {1, "Olga", "Oslo", "NO"}, {101, "Again", "Paris", "FR"}}, false, 1,
+         "2 row(s) repeat a key of tblCustomers: row 2 (LocationNum 1, CustNum 1) is in tblCustomers already; "
+         "row 3 (LocationNum 1, CustNum 101) as row 1."},
+        {"overwriting, only the rows' own repeats",
+         {{1, "Olga", "Oslo", "NO"}, {1, "Again", "Paris", "FR"}}, true, 1,
+         "1 row(s) repeat a key of tblCustomers: row 2 (LocationNum 1, CustNum 1) as row 1."},
+        {"many repeats: the first five and the count", many, false, 7,
+         "8 row(s) repeat a key of tblCustomers: row 2 (LocationNum 7, CustNum 500) as row 1; row 3 (LocationNum 7, "
+         "CustNum 500) as row 1; row 4 (LocationNum 7, CustNum 500) as row 1; row 5 (LocationNum 7, CustNum 500) as "
+         "row 1; row 6 (LocationNum 7, CustNum 500) as row 1; and 3 more."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto work = transfer(c.rows);
+        LoadRequest request = load(c.overwrite);
+        request.locationNum = c.location;
+        try {
+            LoadWorkRows(*work, *m_data, request);
+            ADD_FAILURE() << "the load did not fail";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.number(), 3022) << error.description().toStdString();
+            EXPECT_TRUE(error.description().endsWith(QStringLiteral("\r\n") + c.says)) << error.description().toStdString();
+        }
+        EXPECT_EQ(rows(), QStringList({"1|1|Old|<null>|OR"}));
+        EXPECT_EQ(work->rowCount(), c.rows.size());
+    }
+}
