@@ -32,7 +32,8 @@ QByteArray literal(const QString& text)
 const ShopDatabase kSchemas[] = {ShopDatabase::Data, ShopDatabase::System, ShopDatabase::Contracts};
 
 // A table's name as the schema keeps it (the server folds names), found
-// without regard to case; empty when the schema has no such table.
+// without regard to case; empty when the schema has no such table. Views
+// are found apart, as what a grant of writes may name too.
 class SchemaTables {
 public:
     SchemaTables(PostgresConnection& conn, const Settings& settings)
@@ -40,17 +41,27 @@ public:
         for (const ShopDatabase which : kSchemas) {
             const QString schema = settings.schemaOf(which).toLower();
             const QList<QStringList> rows = conn.catalogueRows(
-                "SELECT c.relname::text FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                "WHERE n.nspname = $1 AND c.relkind IN ('r', 'p')",
+                "SELECT c.relname::text, (c.relkind = 'v')::text FROM pg_class c "
+                "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = $1 AND c.relkind IN ('r', 'p', 'v')",
                 {schema.toUtf8()});
-            for (const QStringList& row : rows) { m_names[int(which)].insert(row.value(0).toLower(), row.value(0)); }
+            for (const QStringList& row : rows) {
+                auto& names = row.value(1) == QLatin1String("true") ? m_views : m_names;
+                names[int(which)].insert(row.value(0).toLower(), row.value(0));
+            }
         }
     }
     QString find(ShopDatabase which, const QString& table) const { return m_names[int(which)].value(table.toLower()); }
+    // A table or, where there is none of that name, a view.
+    QString findWritten(ShopDatabase which, const QString& name) const
+    {
+        const QString table = find(which, name);
+        return table.isEmpty() ? m_views[int(which)].value(name.toLower()) : table;
+    }
     QStringList all(ShopDatabase which) const { return m_names[int(which)].values(); }
 
 private:
     QMap<QString, QString> m_names[3];
+    QMap<QString, QString> m_views[3];
 };
 
 // The column of a table as the schema keeps it, found without regard to case.
@@ -206,10 +217,12 @@ QByteArray grantsScript(PostgresConnection& conn, const Settings& owner, const S
         return conn.quotedName(owner.schemaOf(which).toLower()) + "." + conn.quotedName(tables.find(which, table));
     };
     for (const ShopGrants::TableWriters& writers : grants.writers) {
-        if (tables.find(writers.db, writers.table).isEmpty() || writers.rights.isEmpty()) { continue; }
+        const QString written = tables.findWritten(writers.db, writers.table);
+        if (written.isEmpty() || writers.rights.isEmpty()) { continue; }
         QByteArrayList to;
         for (const QString& right : writers.rights) { to << role(RoleKind::Right, right); }
-        script += "GRANT INSERT, UPDATE ON " + tableName(writers.db, writers.table) + " TO " + to.join(", ") + ";";
+        script += "GRANT INSERT, UPDATE ON " + conn.quotedName(owner.schemaOf(writers.db).toLower()) + "."
+                  + conn.quotedName(written) + " TO " + to.join(", ") + ";";
     }
     for (const ShopGrants::TableWriters& deleters : grants.deleters) {
         if (tables.find(deleters.db, deleters.table).isEmpty() || deleters.rights.isEmpty()) { continue; }

@@ -51,6 +51,8 @@ struct ShopGrants {
         QString table;
         QStringList rights;   // each gets INSERT and UPDATE (DELETE, as a deleter)
     };
+    // `writers` may name a view too (a stored query that windows write
+    // through): its rights get INSERT and UPDATE on it.
     // Every right, by its field name.
     QStringList rights;
     QList<TableWriters> writers;
