@@ -155,8 +155,30 @@ QByteArray functionsScript(PostgresConnection& conn, const Settings& owner, cons
                 "BEGIN\n"
                 "  IF NOT (" + allowed + ") THEN " + refuse + " END IF;\n"
                 "  SELECT rolename INTO known FROM " + kLoginsTable + " WHERE account = lower(p_account);\n"
-                "  IF known IS NULL THEN RETURN; END IF;\n"
-                "  EXECUTE format('DROP ROLE IF EXISTS %I', known);\n"
+                "  IF known IS NULL OR NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = known) THEN\n"
+                "    DELETE FROM " + kLoginsTable + " WHERE account = lower(p_account);\n"
+                "    RETURN;\n"
+                "  END IF;\n"
+                // The person is locked out first; the sessions he still has
+                // (and their temporary objects, which the login owns) end
+                // before the login goes. Ending another role's session takes
+                // that role's privileges, which the owner may give itself.
+                "  IF known = session_user::text THEN\n"
+                "    RAISE EXCEPTION 'The login % is the one this session logged on with: another user removes it.', "
+                "known USING ERRCODE = '55006';\n"
+                "  END IF;\n"
+                "  EXECUTE format('ALTER ROLE %I NOLOGIN', known);\n"
+                "  IF EXISTS (SELECT 1 FROM pg_stat_activity WHERE usename = known AND pid <> pg_backend_pid()) THEN\n"
+                "    EXECUTE format('GRANT %I TO CURRENT_USER', known);\n"
+                "    PERFORM pg_terminate_backend(pid, 10000) FROM pg_stat_activity\n"
+                "      WHERE usename = known AND pid <> pg_backend_pid();\n"
+                "  END IF;\n"
+                "  BEGIN\n"
+                "    EXECUTE format('DROP ROLE %I', known);\n"
+                "  EXCEPTION WHEN dependent_objects_still_exist OR object_in_use THEN\n"
+                "    RAISE EXCEPTION 'The user % is logged in, and his work on the shop''s server could not be ended "
+                "now; try again in a moment.', p_account USING ERRCODE = '55006';\n"
+                "  END;\n"
                 "  DELETE FROM " + kLoginsTable + " WHERE account = lower(p_account);\n"
                 "END\n$qz$;";
     for (const char* function : {"(text, text, text, text[], boolean)", "(text)"}) {
@@ -568,6 +590,25 @@ void dropShopLogin(Database& system, const QString& userID)
     const QByteArray call =
         "SELECT " + conn.quotedName(conn.settings().systemSchema.toLower()) + "." + kDropLogin + "($1)";
     conn.catalogueRows(call.constData(), {userID.toUtf8()});
+}
+
+QStringList loginSessions(Database& system, const QString& userID)
+{
+    PostgresConnection& conn = connectionOf(system);
+    const QString login = shopRoleName(conn.settings().database, RoleKind::Login, userID);
+    // Every connection's name is told to everyone: the program's name their
+    // workstation, another program's its own.
+    QStringList names;
+    for (const QStringList& row : conn.catalogueRows(
+             "SELECT coalesce(application_name, '') FROM pg_catalog.pg_stat_activity WHERE usename = $1 "
+             "AND pid <> pg_backend_pid() ORDER BY backend_start NULLS LAST, pid",
+             {login.toUtf8()})) {
+        QString name = row.value(0);
+        if (name.startsWith(QLatin1String("Quenzar "))) { name = name.mid(8); }
+        if (name.isEmpty()) { name = QStringLiteral("another program"); }
+        if (!names.contains(name)) { names << name; }
+    }
+    return names;
 }
 
 ShopOwner shopOwner(Database& system)
