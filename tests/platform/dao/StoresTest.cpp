@@ -602,6 +602,10 @@ TEST_P(Expressions, DateArithmeticAnswersTheSameDateOnEachStore)
         {"Since - 1", "2024-02-28 13:45:10"},
         {"#3/1/2024# - #2/28/2024#", "2"},
         {"DateAdd('d', 1, #1/31/2024#) - #1/31/2024#", "1"},
+        // Written out as the engine writes a date: the date alone at midnight.
+        {"CStr(DateAdd('d', 1, #1/31/2024#))", "2/1/2024"},
+        {"Format(#1/31/2024# + 1)", "2/1/2024"},
+        {"Format(DateAdd('h', 2, #1/31/2024#))", "1/31/2024 2:00:00 AM"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expression);
