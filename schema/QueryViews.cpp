@@ -28,10 +28,15 @@ const char* const kFormerTriggerPrefix = "qz_write_";
 
 } // namespace
 
+std::span<const dao::WritableView> writableQueryViews()
+{
+    return kWritableViews;
+}
+
 bool makeQueryViewsWritable(dao::Database& data)
 {
     bool complete = true;
-    for (const dao::WritableView& v : kWritableViews) {
+    for (const dao::WritableView& v : writableQueryViews()) {
         dao::dropFormerTrigger(data, QLatin1String(kFormerTriggerPrefix) + QLatin1String(v.view));
         complete = dao::makeViewWritable(data, v) && complete;
     }

@@ -15,9 +15,9 @@
 // written or the engine layer lifts the views for a schema change, so this is
 // run after the views are materialised, on every open of the databases.
 
-namespace dao {
-class Database;
-}
+#include "platform/dao/WritableViews.h"
+
+#include <span>
 
 namespace schema {
 
@@ -26,5 +26,9 @@ namespace schema {
 // compile) is left alone. Returns true when every such view exists and carries
 // its triggers. Harmless to run again.
 bool makeQueryViewsWritable(dao::Database& data);
+
+// The views of DATA.MDB that windows write through, each with the tables it
+// writes (on the shop's server they are granted as those tables are).
+std::span<const dao::WritableView> writableQueryViews();
 
 } // namespace schema

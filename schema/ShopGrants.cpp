@@ -6,6 +6,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/VbValue.h"
 #include "schema/CatalogueBuilder.h"
+#include "schema/QueryViews.h"
 
 namespace schema {
 
@@ -119,6 +120,24 @@ dao::server::ShopGrants shopGrants()
             }
             grants.writers.append({db, table.name, writers});
             if (!deleters.isEmpty()) { grants.deleters.append({db, table.name, deleters}); }
+        }
+    }
+    // The stored queries that windows write through: each is written by the
+    // rights that write every table its writes reach.
+    const auto data = shopDatabaseOf(Db::Data);
+    for (const dao::WritableView& view : writableQueryViews()) {
+        QStringList rights = serverRights();
+        QList<const char*> tables{view.rows.table};
+        for (const dao::ViewTable& joined : view.joined) { tables << joined.table; }
+        for (const char* table : tables) {
+            const auto it = std::find_if(grants.writers.cbegin(), grants.writers.cend(), [&](const auto& w) {
+                return w.db == data && w.table.compare(QLatin1String(table), Qt::CaseInsensitive) == 0;
+            });
+            const QStringList tableRights = it == grants.writers.cend() ? QStringList() : it->rights;
+            rights.removeIf([&](const QString& right) { return !tableRights.contains(right); });
+        }
+        if (!rights.isEmpty()) {
+            grants.writers.append({data, QLatin1String(view.view), rights});
         }
     }
     // The logs and the counters: every save and every login writes them.

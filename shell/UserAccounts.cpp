@@ -6,6 +6,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/Workspace.h"
+#include "platform/dao/postgres/ServerRoles.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/VbValue.h"
 #include "schema/ShopGrants.h"
@@ -324,6 +325,18 @@ std::optional<Refusal> UserAccounts::deleteRefusal(const UserKey& key) const
         return refusal("This is the last user with User Setup at this location; the user cannot be deleted.");
     }
     return std::nullopt;
+}
+
+QStringList UserAccounts::loggedInAt(const UserKey& key) const
+{
+    if (schema::keepsPasswordHashes(m_system)) { return {}; }
+    // The login stays while another row of the user ID does.
+    auto rs = m_system.OpenRecordset(
+        QStringLiteral("SELECT Count(*) FROM [Users] WHERE [UserID] = :user AND NOT ([LocationNum] = :location)"),
+        dao::dbOpenSnapshot, 0, keyParams(key));
+    const bool others = vb::CLng(rs->Fields(0).Value()) > 0;
+    rs->Close();
+    return others ? QStringList() : dao::server::loginSessions(m_system, key.userID);
 }
 
 std::optional<Refusal> UserAccounts::remove(const UserKey& key)

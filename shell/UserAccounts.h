@@ -105,8 +105,13 @@ public:
     // location with User Setup.
     std::optional<Refusal> deleteRefusal(const UserKey& key) const;
     // Deletes the row and, when no other row of the user ID asks for it, its
-    // account, unless deleteRefusal refuses.
+    // account, unless deleteRefusal refuses. On the shop's server the login
+    // goes with the user ID's last row, its sessions ended first.
     std::optional<Refusal> remove(const UserKey& key);
+    // Where the person is logged in now whose work remove() would end: on
+    // the shop's server, the workstations of the login's sessions when the
+    // row is the user ID's last; otherwise none.
+    QStringList loggedInAt(const UserKey& key) const;
 
     // Whether the user ID has an account that the user maintenance keeps.
     bool keepsAccount(const QString& userID) const;

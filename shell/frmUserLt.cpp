@@ -234,7 +234,13 @@ void frmUserLt::cmdDelete_Click()
             MsgBox(refused->message, MsgButtons::OKOnly | MsgButtons::Information, refused->title);
             return;
         }
-        const int answer = MsgBox(QStringLiteral("Do you want to DELETE this User?\n\nUser ID:  ") + key->userID,
+        QString question = QStringLiteral("Do you want to DELETE this User?\n\nUser ID:  ") + key->userID;
+        if (const QStringList where = accounts.loggedInAt(*key); !where.isEmpty()) {
+            question += QStringLiteral("\n\n%1 is logged in now (%2). Deleting the user ends that work on the shop's "
+                                       "server at once: what was not saved there is lost.")
+                            .arg(key->userID, where.join(QStringLiteral(", ")));
+        }
+        const int answer = MsgBox(question,
                                   MsgButtons::YesNo | MsgButtons::Critical | MsgButtons::DefaultButton2,
                                   QStringLiteral("Delete Option"));
         if (answer != MsgAnswer::Yes) { return; }

@@ -214,8 +214,13 @@ Operand Translator::made(const QString& lead, const QString& sql, Operand::Shape
 
 Operand Translator::call(const QString& function, const Operand& a, const Operand& b, const QString& lead)
 {
-    return made(lead, function + u'(' + valueOf(a) + QStringLiteral(", ") + valueOf(b) + u')', Operand::Other,
-                true);
+    // An operator's #date# is a date on the server too (a date plus or
+    // minus a number of days), not a text whose type the server guesses.
+    const auto operand = [this](const Operand& o) {
+        return m_postgres && o.dateLiteral ? QStringLiteral("CAST(") + o.sql + QStringLiteral(" AS timestamp(0))")
+                                           : valueOf(o);
+    };
+    return made(lead, function + u'(' + operand(a) + QStringLiteral(", ") + operand(b) + u')', Operand::Other, true);
 }
 
 Operand Translator::infix(Operand left, int power)
@@ -498,6 +503,7 @@ Operand Translator::prefix()
         }
         Operand o = made(t.space, stringLiteral(DateText::toCanonical(*date)), Operand::Text, true);
         o.text = DateText::toCanonical(*date);
+        o.dateLiteral = true;
         ++m_i;
         return o;
     }

@@ -31,6 +31,7 @@ struct Operand {
     bool quoted = false;     // one "..." token: a text where the engine's dialect reads a value
     bool textual = false;    // a text made by an expression (&, Left, ...): on the server not case-blind by itself
     bool serverTyped = false; // on the server, of a type only the server tells (a text or a number)
+    bool dateLiteral = false; // a #date#: its canonical text, which the server reads as a date only where told
     QString text;            // Text, or the name of a quoted Column
     QStringList parts;       // the operands of a chain of &
     int items = 1;           // the values of a Row

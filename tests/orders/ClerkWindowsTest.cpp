@@ -10,12 +10,15 @@
 #include "orders/CardNumberBox.h"
 #include "orders/OrderWindowLink.h"
 #include "orders/frmCustomerAdd.h"
+#include "orders/frmOrderLst.h"
 #include "orders/frmOrderNew.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"
+#include "platform/dao/postgres/ServerRoles.h"
 #include "platform/runtime/MessageService.h"
 #include "tests/shell/StoreFolder.h"
+#include "tests/support/PgCluster.h"
 #include "tests/support/TestStores.h"
 
 #include <QtCore/QCoreApplication>
@@ -87,6 +90,19 @@ protected:
                                       .arg(QLatin1String(field), QLatin1String(table)))
             .toString();
     }
+    // On the server: the server ends every session of the clerk's login, as
+    // pg_terminate_backend from the server's console or a restart would.
+    void endClerksSessions() const
+    {
+        if (GetParam() != Store::Server) { return; }
+        const QString login = dao::server::shopRoleName(store.server().database, dao::server::RoleKind::Login,
+                                                        QStringLiteral("CLERK"));
+        ASSERT_EQ(PgCluster::instance()->runAsOwner(
+                      store.server().database,
+                      QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE usename = '%1'")
+                          .arg(login)),
+                  QString());
+    }
     QStringList texts() const
     {
         QStringList out;
@@ -150,6 +166,38 @@ TEST_P(ClerkWindows, TheCustomerWindowListsTheOrdersMaskedAndKeepsTheNumbersWhol
     EXPECT_EQ(stored("tblCustomers", "FirstName"), QStringLiteral("Anne"));
     EXPECT_EQ(stored("tblCustomers", "SocialSecurityNumber"), QStringLiteral("987-65-4321"));
     EXPECT_EQ(stored("tblCustomers", "DriversLicenseNumber"), QStringLiteral("L7654321"));
+}
+
+// A session the server ended is made again on the next action with all a
+// session needs: the clerk reads the listing and saves as before.
+TEST_P(ClerkWindows, AfterTheServerEndedTheClerksSessionsTheListingAndASaveStillWork)
+{
+    {
+        frmOrderLst listing;
+        listing.setDataDatabase(db);
+        listing.Load();
+        ASSERT_EQ(listing.model()->rowCount(), 1);
+    }
+    endClerksSessions();
+    {
+        frmOrderLst listing;
+        listing.setDataDatabase(db);
+        listing.Load();
+        EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+        ASSERT_EQ(listing.model()->rowCount(), 1);
+        EXPECT_EQ(listing.model()->recordset()->Fields(QStringLiteral("CreditCardNumber")).Value(),
+                  QVariant(QStringLiteral("****4444")));
+    }
+    endClerksSessions();
+    frmOrderNew* w = openOrder();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->txtCreditCardNumber->shownText(), QStringLiteral("****4444"));
+    endClerksSessions();
+    w->txtFirstName->setText(QStringLiteral("Cleo"));
+    w->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(stored("tblOrderHeader", "FirstName"), QStringLiteral("Cleo"));
+    EXPECT_EQ(stored("tblOrderHeader", "CreditCardNumber"), QStringLiteral("4111222233334444"));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/dao/Transaction.h"
 #include "platform/dao/postgres/ServerRoles.h"
 #include "platform/dao/TableDef.h"
+#include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "schema/FolderState.h"
 #include "schema/SchemaTools.h"
@@ -231,6 +232,64 @@ TEST_P(ServerLogins, APasswordChangedOrAUserRemovedInTheProgramIsWhatTheServerAc
               LoginSession::Outcome::LoggedIn);
     EXPECT_FALSE(accounts().remove({1, QStringLiteral("CLERK")}));
     EXPECT_FALSE(connectAs(store.server(), QStringLiteral("CLERK"), QStringLiteral("NEWPW")));
+}
+
+// A person logged in (as the program logs on: his sessions own temporary
+// views) is removed all the same: the manager is told where he works, his
+// sessions end, and he can no longer log on.
+TEST_P(ServerLogins, AUserLoggedInElsewhereIsRemovedAndHisSessionsEnd)
+{
+    const dao::server::Settings clerkLogin =
+        dao::server::personalSettings(store.server(), QStringLiteral("CLERK"), QStringLiteral("CLERKPW"));
+    const auto workstation = dao::Database::openServer(clerkLogin, dao::server::ShopDatabase::Data);
+    ASSERT_EQ(workstation->firstValue(QStringLiteral("SELECT Count(*) FROM tblCustomers"))->toInt(), 0);
+    const users::UserKey key{1, QStringLiteral("CLERK")};
+    const QString here = dao::server::connectionName().mid(QStringLiteral("Quenzar ").size());
+    EXPECT_EQ(accounts().loggedInAt(key), QStringList{here});
+
+    try {
+        EXPECT_FALSE(accounts().remove(key));
+    } catch (const AppError& error) {
+        FAIL() << error.description().toStdString();
+    }
+    EXPECT_FALSE(accounts().read(key));
+    EXPECT_FALSE(connectAs(store.server(), QStringLiteral("CLERK"), QStringLiteral("CLERKPW")));
+    EXPECT_EQ(scalarOf(connectAs(store.server(), QStringLiteral("MANAGER"), QStringLiteral("MGRPASS")).get(),
+                       QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = '%1'").arg(clerkLogin.role)),
+              QStringLiteral("0"));
+    // The workstation's next action finds its session ended, and cannot log on again.
+    EXPECT_THROW(workstation->firstValue(QStringLiteral("SELECT Count(*) FROM tblCustomers")), AppError);
+    EXPECT_EQ(accounts().loggedInAt(key), QStringList());
+}
+
+// What the user maintenance takes away, the person's open sessions are
+// refused at once: the server checks the rights at each statement.
+TEST_P(ServerLogins, ARightTakenAwayIsRefusedAtOnceOnThePersonsOpenSessions)
+{
+    const auto workstation = dao::Database::openServer(
+        dao::server::personalSettings(store.server(), QStringLiteral("CLERK"), QStringLiteral("CLERKPW")),
+        dao::server::ShopDatabase::Data);
+    const Connection own = connectAs(store.server(), QStringLiteral("CLERK"), QStringLiteral("CLERKPW"));
+    ASSERT_TRUE(own);
+    const auto addCustomer = [&](int number) {
+        workstation->Execute(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName) VALUES (1, %1, "
+                                            "'Baker')")
+                                 .arg(number),
+                             dao::dbFailOnError);
+    };
+    const QString psqlInsert =
+        QStringLiteral("INSERT INTO %1 (locationnum, custnum, lastname) VALUES (1, 99, 'Olsen')").arg(customers());
+    addCustomer(1);
+    EXPECT_EQ(refusal(own.get(), psqlInsert), QByteArray());
+
+    users::UserSave withoutSales = clerk(QString(), false);
+    withoutSales.fields[QStringLiteral("modSales")] = 0;
+    const auto outcome = accounts().save(withoutSales, manager());
+    ASSERT_FALSE(outcome.refused) << outcome.refused->message.toStdString();
+
+    EXPECT_THROW(addCustomer(2), AppError);
+    EXPECT_EQ(refusal(own.get(), psqlInsert), QByteArray(kPermissionDenied));
+    EXPECT_EQ(store.scalar(Data, QStringLiteral("SELECT Count(*) FROM tblCustomers")).toInt(), 1);
 }
 
 // Bringing the shop to a new version makes definitions, which only the

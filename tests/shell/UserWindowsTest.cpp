@@ -11,6 +11,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/dao/Workspace.h"
+#include "platform/dao/postgres/ServerRoles.h"
 #include "platform/runtime/MessageService.h"
 #include "shell/LoginSession.h"
 #include "shell/MainMenu.h"
@@ -295,6 +296,32 @@ TEST_P(UserWindowsTest, DeletingAsksFirstAndRefusesManager)
     listing.cmdDelete()->click();
     EXPECT_EQ(gridColumn(listing, 0), (QStringList{"CLERK", "FAR", "MANAGER"}));
     EXPECT_EQ(gridColumn(listing, 3), (QStringList{"1", "2", "1"})) << "the row of the other location stays";
+}
+
+// Deleting a user who works at another workstation says so first; on the
+// shop's server his login goes all the same, his sessions ended.
+TEST_P(UserWindowsTest, DeletingAUserWhoIsLoggedInSaysWhereAndRemovesHim)
+{
+    std::shared_ptr<dao::Database> elsewhere;
+    QString question = QStringLiteral("Do you want to DELETE this User?\n\nUser ID:  FAR");
+    if (GetParam() == Store::Server) {
+        elsewhere = dao::Database::openServer(
+            dao::server::personalSettings(store.server(), QStringLiteral("FAR"), QStringLiteral("FARPW")),
+            dao::server::ShopDatabase::Data);
+        question += QStringLiteral("\n\nFAR is logged in now (%1). Deleting the user ends that work on the shop's "
+                                   "server at once: what was not saved there is lost.")
+                        .arg(dao::server::connectionName().mid(QStringLiteral("Quenzar ").size()));
+    }
+    gsUserID = QStringLiteral("MANAGER");
+    frmUserLt listing;
+    listing.Form_Load();
+    listing.tgUserListing()->setCurrentIndex(listing.model()->index(2, 0));
+    messages.queueAnswer(MsgAnswer::Yes);
+    listing.cmdDelete()->click();
+    ASSERT_EQ(messages.shown().size(), 1) << messages.last().text.toStdString();
+    EXPECT_EQ(messages.last().text, question);
+    EXPECT_EQ(gridColumn(listing, 0), (QStringList{"CLERK", "CLERK", "MANAGER"}));
+    if (GetParam() == Store::Server) { EXPECT_FALSE(store.logsOnWith(QStringLiteral("FAR"), QStringLiteral("FARPW"))); }
 }
 
 TEST_P(UserWindowsTest, TheMenuCommandsOpenTheWindows)

@@ -18,7 +18,8 @@ void PostgresReader::connect()
     // connection was made).
     conn.pg = connectTo(m_settings, "-c search_path=\"" + m_schema.toLower().toUtf8() + "\",public");
     conn.wait = AnswerWait(m_settings);
-    runOn(conn, kMaskedStandIns);
+    conn.maskedStandIns = true;
+    conn.beginSession();
     m_wait = std::make_unique<AnswerWait>(m_settings);
     // Several commands, then one wait for all their answers.
     if (PQenterPipelineMode(conn.pg) != 1) { callFailed(QString::fromUtf8(PQerrorMessage(conn.pg)).trimmed()); }

@@ -17,8 +17,9 @@ PostgresConnection::PostgresConnection(const Settings& settings, ShopDatabase wh
     conn->wait = AnswerWait(settings);
     // The schema's tables first; the case-blind text type where the
     // database keeps its extensions. The value is bound, never spliced.
-    conn->setSession("search_path", quotedIdentifier(conn->pg, m_schema.toLower()) + ", public");
-    runOn(*conn, kMaskedStandIns);
+    conn->session.emplace_back("search_path", quotedIdentifier(conn->pg, m_schema.toLower()) + ", public");
+    conn->maskedStandIns = true;
+    conn->beginSession();
     m_conn = conn.release();
     m_name += u'/' + m_schema;
 }

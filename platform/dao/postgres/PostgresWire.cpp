@@ -5,6 +5,56 @@
 
 namespace dao::server {
 
+namespace {
+
+// The session's stand-ins for the masked views (maskedSchemaOf) of the
+// tables whose numbers its login may not read whole, and for the stored
+// queries that read those numbers, by their own names: the server looks a
+// name up among the session's temporary views first. The queries'
+// definitions are read before the tables' stand-ins are made, so that they
+// name the tables as the schema's search finds them, and they are made after
+// the stand-ins of what they read. Nothing for a login that reads the
+// numbers, or a schema without masked views.
+constexpr const char* kMaskedStandIns =
+    "DO $qz$\n"
+    "DECLARE\n"
+    "  s constant text := pg_catalog.current_schema();\n"
+    "  m constant text := s || '_masked';\n"
+    "  names text[]; defs text[]; v record;\n"
+    "BEGIN\n"
+    "  IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname = m) THEN RETURN; END IF;\n"
+    "  SELECT pg_catalog.array_agg(q.name ORDER BY q.depth, q.name), pg_catalog.array_agg(q.def ORDER BY q.depth, q.name)\n"
+    "    INTO names, defs FROM (\n"
+    "    WITH RECURSIVE dep(oid, depth) AS (\n"
+    "      SELECT r.ev_class, 1 FROM pg_catalog.pg_depend d JOIN pg_catalog.pg_rewrite r ON r.oid = d.objid\n"
+    "        JOIN pg_catalog.pg_class t ON t.oid = d.refobjid JOIN pg_catalog.pg_namespace tn ON tn.oid = t.relnamespace\n"
+    "      WHERE d.classid = 'pg_catalog.pg_rewrite'::pg_catalog.regclass\n"
+    "        AND d.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass AND tn.nspname = s\n"
+    "        AND t.relkind IN ('r', 'p') AND d.refobjsubid > 0 AND r.ev_class <> t.oid\n"
+    "        AND NOT pg_catalog.has_column_privilege(t.oid, d.refobjsubid::smallint, 'SELECT')\n"
+    "      UNION\n"
+    "      SELECT r.ev_class, dep.depth + 1 FROM dep JOIN pg_catalog.pg_depend d ON d.refobjid = dep.oid\n"
+    "        JOIN pg_catalog.pg_rewrite r ON r.oid = d.objid\n"
+    "      WHERE d.classid = 'pg_catalog.pg_rewrite'::pg_catalog.regclass AND r.ev_class <> dep.oid AND dep.depth < 32)\n"
+    "    SELECT c.relname::text AS name, pg_catalog.max(dep.depth) AS depth,\n"
+    "      pg_catalog.rtrim(pg_catalog.btrim(pg_catalog.pg_get_viewdef(c.oid)), ';') AS def\n"
+    "    FROM dep JOIN pg_catalog.pg_class c ON c.oid = dep.oid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace\n"
+    "    WHERE n.nspname = s AND c.relkind = 'v' GROUP BY c.oid, c.relname) q;\n"
+    "  FOR v IN SELECT c.relname::text AS name FROM pg_catalog.pg_class c\n"
+    "      JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace\n"
+    "      JOIN pg_catalog.pg_class t ON t.relname = c.relname\n"
+    "      JOIN pg_catalog.pg_namespace tn ON tn.oid = t.relnamespace\n"
+    "      WHERE n.nspname = m AND c.relkind = 'v' AND tn.nspname = s AND t.relkind IN ('r', 'p')\n"
+    "        AND NOT pg_catalog.has_table_privilege(t.oid, 'SELECT') LOOP\n"
+    "    EXECUTE pg_catalog.format('CREATE TEMP VIEW %I AS SELECT * FROM %I.%I', v.name, m, v.name);\n"
+    "  END LOOP;\n"
+    "  FOR i IN 1 .. coalesce(pg_catalog.array_length(names, 1), 0) LOOP\n"
+    "    EXECUTE pg_catalog.format('CREATE TEMP VIEW %I AS %s', names[i], defs[i]);\n"
+    "  END LOOP;\n"
+    "END $qz$";
+
+} // namespace
+
 void PostgresConnection::Conn::setSession(const QByteArray& name, const QByteArray& value)
 {
     const char* values[] = {name.constData(), value.constData()};
@@ -107,13 +157,26 @@ void PostgresConnection::Conn::reconnect(bool saving)
                                   : QString(),
                            logonFailureText(*settings, why, &kind)));
     }
+    // The new session has nothing of the old one's: what it needs is made again.
+    beginSession();
+}
+
+void PostgresConnection::Conn::beginSession()
+{
+    const auto check = [this](PGresult* answer, const char* what) {
+        Result result(answer);
+        if (succeeded(result.r)) { return; }
+        if (PQstatus(pg) == CONNECTION_BAD) { lost(what, false, QString::fromUtf8(PQerrorMessage(pg)).trimmed()); }
+        raiseResultError(result.r, pg, QString::fromLatin1(what));
+    };
     for (const auto& [name, value] : session) {
         const char* values[] = {name.constData(), value.constData()};
         ++roundTrips;
-        PGresult* result = execParams("SELECT set_config($1, $2, false)", 2, values);
-        const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK;
-        PQclear(result);
-        if (!ok) { lost("SET", false, QString::fromUtf8(PQerrorMessage(pg)).trimmed()); }
+        check(execParams("SELECT set_config($1, $2, false)", 2, values), "SET");
+    }
+    if (maskedStandIns) {
+        ++roundTrips;
+        check(execPlain(kMaskedStandIns), "DO");
     }
 }
 
@@ -186,52 +249,6 @@ QByteArray quotedIdentifier(PGconn* conn, const QString& name)
     PQfreemem(quoted);
     return out;
 }
-
-// The session's stand-ins for the masked views (maskedSchemaOf) of the
-// tables whose numbers its login may not read whole, and for the stored
-// queries that read those numbers, by their own names: the server looks a
-// name up among the session's temporary views first. The queries'
-// definitions are read before the tables' stand-ins are made, so that they
-// name the tables as the schema's search finds them, and they are made after
-// the stand-ins of what they read. Nothing for a login that reads the
-// numbers, or a schema without masked views.
-const char* const kMaskedStandIns =
-    "DO $qz$\n"
-    "DECLARE\n"
-    "  s constant text := pg_catalog.current_schema();\n"
-    "  m constant text := s || '_masked';\n"
-    "  names text[]; defs text[]; v record;\n"
-    "BEGIN\n"
-    "  IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname = m) THEN RETURN; END IF;\n"
-    "  SELECT pg_catalog.array_agg(q.name ORDER BY q.depth, q.name), pg_catalog.array_agg(q.def ORDER BY q.depth, q.name)\n"
-    "    INTO names, defs FROM (\n"
-    "    WITH RECURSIVE dep(oid, depth) AS (\n"
-    "      SELECT r.ev_class, 1 FROM pg_catalog.pg_depend d JOIN pg_catalog.pg_rewrite r ON r.oid = d.objid\n"
-    "        JOIN pg_catalog.pg_class t ON t.oid = d.refobjid JOIN pg_catalog.pg_namespace tn ON tn.oid = t.relnamespace\n"
-    "      WHERE d.classid = 'pg_catalog.pg_rewrite'::pg_catalog.regclass\n"
-    "        AND d.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass AND tn.nspname = s\n"
-    "        AND t.relkind IN ('r', 'p') AND d.refobjsubid > 0 AND r.ev_class <> t.oid\n"
-    "        AND NOT pg_catalog.has_column_privilege(t.oid, d.refobjsubid::smallint, 'SELECT')\n"
-    "      UNION\n"
-    "      SELECT r.ev_class, dep.depth + 1 FROM dep JOIN pg_catalog.pg_depend d ON d.refobjid = dep.oid\n"
-    "        JOIN pg_catalog.pg_rewrite r ON r.oid = d.objid\n"
-    "      WHERE d.classid = 'pg_catalog.pg_rewrite'::pg_catalog.regclass AND r.ev_class <> dep.oid AND dep.depth < 32)\n"
-    "    SELECT c.relname::text AS name, pg_catalog.max(dep.depth) AS depth,\n"
-    "      pg_catalog.rtrim(pg_catalog.btrim(pg_catalog.pg_get_viewdef(c.oid)), ';') AS def\n"
-    "    FROM dep JOIN pg_catalog.pg_class c ON c.oid = dep.oid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace\n"
-    "    WHERE n.nspname = s AND c.relkind = 'v' GROUP BY c.oid, c.relname) q;\n"
-    "  FOR v IN SELECT c.relname::text AS name FROM pg_catalog.pg_class c\n"
-    "      JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace\n"
-    "      JOIN pg_catalog.pg_class t ON t.relname = c.relname\n"
-    "      JOIN pg_catalog.pg_namespace tn ON tn.oid = t.relnamespace\n"
-    "      WHERE n.nspname = m AND c.relkind = 'v' AND tn.nspname = s AND t.relkind IN ('r', 'p')\n"
-    "        AND NOT pg_catalog.has_table_privilege(t.oid, 'SELECT') LOOP\n"
-    "    EXECUTE pg_catalog.format('CREATE TEMP VIEW %I AS SELECT * FROM %I.%I', v.name, m, v.name);\n"
-    "  END LOOP;\n"
-    "  FOR i IN 1 .. coalesce(pg_catalog.array_length(names, 1), 0) LOOP\n"
-    "    EXECUTE pg_catalog.format('CREATE TEMP VIEW %I AS %s', names[i], defs[i]);\n"
-    "  END LOOP;\n"
-    "END $qz$";
 
 namespace {
 

@@ -74,9 +74,12 @@ struct PostgresConnection::Conn {
     quint64 roundTrips = 0;
     // How each wait for an answer ends when the server keeps silent.
     AnswerWait wait;
-    // The session's settings (the schema's search path, the lock wait),
-    // made again on a new connection after the last one ended.
+    // What the session needs, made by beginSession on every new connection
+    // (the first, and each one after the last ended): its settings (the
+    // schema's search path, the lock wait) and, for a session of a person's
+    // work, the stand-ins of the masked views (kMaskedStandIns).
     std::vector<std::pair<QByteArray, QByteArray>> session;
+    bool maskedStandIns = false;
     // The connection ended inside a transaction: the server dropped its
     // work. Every statement but the transaction's ROLLBACK is refused until
     // then, so that nothing of the rest of the save runs on its own.
@@ -481,6 +484,9 @@ private:
     }
 public:
     void setSession(const QByteArray& name, const QByteArray& value);
+    // Makes what the session needs (`session`, `maskedStandIns`) on the
+    // connection as it is now; a refusal raises the server's error.
+    void beginSession();
     // One statement (or a script of the layer's own) with its values, sent
     // and its answer waited for as PQexecParams (PQexec) does, but within the
     // wait's bound on silence; not counted, not made again.
@@ -575,9 +581,6 @@ PGconn* connectTo(const Settings& settings, const QByteArray& options = {});
 QByteArray quotedIdentifier(PGconn* conn, const QString& name);
 // A statement of the layer's own run on a connection.
 void runOn(PostgresConnection::Conn& conn, const char* sql, const QList<QByteArray>& values = {}, bool repeatable = false);
-// The statement that makes a session's stand-ins for the masked views its
-// login may not read whole (see PostgresWire.cpp), run as a session begins.
-extern const char* const kMaskedStandIns;
 // A statement's text in the store's terms and its parameters' names (see
 // PostgresStatements.cpp).
 QByteArray storeText(const QString& sql, QStringList* parameterNames, PostgresConnection* owner,

@@ -32,7 +32,8 @@ QByteArray literal(const QString& text)
 const ShopDatabase kSchemas[] = {ShopDatabase::Data, ShopDatabase::System, ShopDatabase::Contracts};
 
 // A table's name as the schema keeps it (the server folds names), found
-// without regard to case; empty when the schema has no such table.
+// without regard to case; empty when the schema has no such table. Views
+// are found apart, as what a grant of writes may name too.
 class SchemaTables {
 public:
     SchemaTables(PostgresConnection& conn, const Settings& settings)
@@ -40,17 +41,27 @@ public:
         for (const ShopDatabase which : kSchemas) {
             const QString schema = settings.schemaOf(which).toLower();
             const QList<QStringList> rows = conn.catalogueRows(
-                "SELECT c.relname::text FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                "WHERE n.nspname = $1 AND c.relkind IN ('r', 'p')",
+                "SELECT c.relname::text, (c.relkind = 'v')::text FROM pg_class c "
+                "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = $1 AND c.relkind IN ('r', 'p', 'v')",
                 {schema.toUtf8()});
-            for (const QStringList& row : rows) { m_names[int(which)].insert(row.value(0).toLower(), row.value(0)); }
+            for (const QStringList& row : rows) {
+                auto& names = row.value(1) == QLatin1String("true") ? m_views : m_names;
+                names[int(which)].insert(row.value(0).toLower(), row.value(0));
+            }
         }
     }
     QString find(ShopDatabase which, const QString& table) const { return m_names[int(which)].value(table.toLower()); }
+    // A table or, where there is none of that name, a view.
+    QString findWritten(ShopDatabase which, const QString& name) const
+    {
+        const QString table = find(which, name);
+        return table.isEmpty() ? m_views[int(which)].value(name.toLower()) : table;
+    }
     QStringList all(ShopDatabase which) const { return m_names[int(which)].values(); }
 
 private:
     QMap<QString, QString> m_names[3];
+    QMap<QString, QString> m_views[3];
 };
 
 // The column of a table as the schema keeps it, found without regard to case.
@@ -144,8 +155,30 @@ QByteArray functionsScript(PostgresConnection& conn, const Settings& owner, cons
                 "BEGIN\n"
                 "  IF NOT (" + allowed + ") THEN " + refuse + " END IF;\n"
                 "  SELECT rolename INTO known FROM " + kLoginsTable + " WHERE account = lower(p_account);\n"
-                "  IF known IS NULL THEN RETURN; END IF;\n"
-                "  EXECUTE format('DROP ROLE IF EXISTS %I', known);\n"
+                "  IF known IS NULL OR NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = known) THEN\n"
+                "    DELETE FROM " + kLoginsTable + " WHERE account = lower(p_account);\n"
+                "    RETURN;\n"
+                "  END IF;\n"
+                // The person is locked out first; the sessions he still has
+                // (and their temporary objects, which the login owns) end
+                // before the login goes. Ending another role's session takes
+                // that role's privileges, which the owner may give itself.
+                "  IF known = session_user::text THEN\n"
+                "    RAISE EXCEPTION 'The login % is the one this session logged on with: another user removes it.', "
+                "known USING ERRCODE = '55006';\n"
+                "  END IF;\n"
+                "  EXECUTE format('ALTER ROLE %I NOLOGIN', known);\n"
+                "  IF EXISTS (SELECT 1 FROM pg_stat_activity WHERE usename = known AND pid <> pg_backend_pid()) THEN\n"
+                "    EXECUTE format('GRANT %I TO CURRENT_USER', known);\n"
+                "    PERFORM pg_terminate_backend(pid, 10000) FROM pg_stat_activity\n"
+                "      WHERE usename = known AND pid <> pg_backend_pid();\n"
+                "  END IF;\n"
+                "  BEGIN\n"
+                "    EXECUTE format('DROP ROLE %I', known);\n"
+                "  EXCEPTION WHEN dependent_objects_still_exist OR object_in_use THEN\n"
+                "    RAISE EXCEPTION 'The user % is logged in, and his work on the shop''s server could not be ended "
+                "now; try again in a moment.', p_account USING ERRCODE = '55006';\n"
+                "  END;\n"
                 "  DELETE FROM " + kLoginsTable + " WHERE account = lower(p_account);\n"
                 "END\n$qz$;";
     for (const char* function : {"(text, text, text, text[], boolean)", "(text)"}) {
@@ -206,10 +239,12 @@ QByteArray grantsScript(PostgresConnection& conn, const Settings& owner, const S
         return conn.quotedName(owner.schemaOf(which).toLower()) + "." + conn.quotedName(tables.find(which, table));
     };
     for (const ShopGrants::TableWriters& writers : grants.writers) {
-        if (tables.find(writers.db, writers.table).isEmpty() || writers.rights.isEmpty()) { continue; }
+        const QString written = tables.findWritten(writers.db, writers.table);
+        if (written.isEmpty() || writers.rights.isEmpty()) { continue; }
         QByteArrayList to;
         for (const QString& right : writers.rights) { to << role(RoleKind::Right, right); }
-        script += "GRANT INSERT, UPDATE ON " + tableName(writers.db, writers.table) + " TO " + to.join(", ") + ";";
+        script += "GRANT INSERT, UPDATE ON " + conn.quotedName(owner.schemaOf(writers.db).toLower()) + "."
+                  + conn.quotedName(written) + " TO " + to.join(", ") + ";";
     }
     for (const ShopGrants::TableWriters& deleters : grants.deleters) {
         if (tables.find(deleters.db, deleters.table).isEmpty() || deleters.rights.isEmpty()) { continue; }
@@ -592,6 +627,25 @@ void dropShopLogin(Database& system, const QString& userID)
     const QByteArray call =
         "SELECT " + conn.quotedName(conn.settings().systemSchema.toLower()) + "." + kDropLogin + "($1)";
     conn.catalogueRows(call.constData(), {userID.toUtf8()});
+}
+
+QStringList loginSessions(Database& system, const QString& userID)
+{
+    PostgresConnection& conn = connectionOf(system);
+    const QString login = shopRoleName(conn.settings().database, RoleKind::Login, userID);
+    // Every connection's name is told to everyone: the program's name their
+    // workstation, another program's its own.
+    QStringList names;
+    for (const QStringList& row : conn.catalogueRows(
+             "SELECT coalesce(application_name, '') FROM pg_catalog.pg_stat_activity WHERE usename = $1 "
+             "AND pid <> pg_backend_pid() ORDER BY backend_start NULLS LAST, pid",
+             {login.toUtf8()})) {
+        QString name = row.value(0);
+        if (name.startsWith(QLatin1String("Quenzar "))) { name = name.mid(8); }
+        if (name.isEmpty()) { name = QStringLiteral("another program"); }
+        if (!names.contains(name)) { names << name; }
+    }
+    return names;
 }
 
 ShopOwner shopOwner(Database& system)

@@ -52,6 +52,8 @@ struct ShopGrants {
         QString table;
         QStringList rights;   // each gets INSERT and UPDATE (DELETE, as a deleter)
     };
+    // `writers` may name a view too (a stored query that windows write
+    // through): its rights get INSERT and UPDATE on it.
     // Every right, by its field name.
     QStringList rights;
     QList<TableWriters> writers;
@@ -115,8 +117,14 @@ void carryShopLogins(PostgresConnection& conn, const Settings& from, const Setti
 // without the user setup rights (the engine's 3146 with its reason).
 void setShopLogin(Database& system, const QString& userID, const QString& password, const QStringList& rights,
                   bool canLogOn = true);
-// Removes the login of `userID`, when it has one: it can no longer log on.
+// Removes the login of `userID`, when it has one: it can no longer log on,
+// and the sessions it still has end first (what they had not saved is
+// lost). Raises the server's refusal, saying that the person is logged in
+// when a session would not end.
 void dropShopLogin(Database& system, const QString& userID);
+// The workstations (or other programs) where the login of `userID` has a
+// session now, besides the caller's own; empty when there are none.
+QStringList loginSessions(Database& system, const QString& userID);
 
 // The role that owns the shop's database `system` is a schema of, and
 // whether the session's role may make definitions there as that owner (is

@@ -575,6 +575,52 @@ TEST_P(Expressions, ConditionsSelectTheSameRowsOnEachStore)
     expectTheRows();
 }
 
+// A date moved by DateAdd or by a number of days is the same date on each
+// store, written literally or read from a field, and so is its text: a date
+// alone where the answer falls at midnight.
+TEST_P(Expressions, DateArithmeticAnswersTheSameDateOnEachStore)
+{
+    struct Case {
+        const char* expression;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"DateAdd('d', 1, #1/31/2024#)", "2024-02-01"},
+        {"DateAdd('d', -1, DateValue(Since))", "2024-02-28"},
+        {"DateAdd('m', 1, #1/31/2024#)", "2024-02-29"},
+        {"DateAdd('yyyy', 1, #2/29/2024#)", "2025-02-28"},
+        {"DateAdd('yyyy', -1, Since)", "2023-02-28 13:45:10"},
+        {"DateAdd('h', 2, #1/31/2024#)", "2024-01-31 02:00:00"},
+        {"DateAdd('h', 11, DateValue(Since))", "2024-02-29 11:00:00"},
+        {"#1/31/2024# + 1", "2024-02-01"},
+        {"1 + #1/31/2024#", "2024-02-01"},
+        {"#1/31/2024# + 0.5", "2024-01-31 12:00:00"},
+        {"#3/1/2024# - 1", "2024-02-29"},
+        {"#3/1/2024 6:00:00 AM# - 0.25", "2024-03-01"},
+        {"DateValue(Since) + 1", "2024-03-01"},
+        {"DateValue(Since) - 29", "2024-01-31"},
+        {"Since - 1", "2024-02-28 13:45:10"},
+        {"#3/1/2024# - #2/28/2024#", "2"},
+        {"DateAdd('d', 1, #1/31/2024#) - #1/31/2024#", "1"},
+        // Written out as the engine writes a date: the date alone at midnight.
+        {"CStr(DateAdd('d', 1, #1/31/2024#))", "2/1/2024"},
+        {"Format(#1/31/2024# + 1)", "2/1/2024"},
+        {"Format(DateAdd('h', 2, #1/31/2024#))", "1/31/2024 2:00:00 AM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        try {
+            EXPECT_EQ(valueOf(QString::fromUtf8(c.expression)), QLatin1String(c.answer));
+            EXPECT_EQ(valueOf(u'(' + QString::fromUtf8(c.expression) + QStringLiteral(") & ''")), QLatin1String(c.answer));
+        } catch (const AppError& e) {
+            ADD_FAILURE() << e.description().toStdString();
+        }
+    }
+    // In a condition as in a value.
+    EXPECT_EQ(count(QStringLiteral("DateValue(Since) = #3/1/2024# - 1")), 1);
+    EXPECT_EQ(count(QStringLiteral("Since BETWEEN #2/28/2024# + 1 AND DateAdd('d', 1, #2/29/2024#)")), 1);
+}
+
 // On the server the connection's own schema comes first on its search path:
 // anyone who may make objects there could make a function with the name and
 // arguments of one of the engine's, which would be found first.
