@@ -21,7 +21,10 @@
 #include "tests/shell/StoreFolder.h"
 #include "tests/support/TestStores.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtGui/QFocusEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
@@ -85,6 +88,18 @@ protected:
         db = gclsData->dbData();
     }
 
+    // The sales rep S1 in his window, as the listing opens it.
+    std::unique_ptr<frmSalesmanAdd> openSalesRep() const
+    {
+        auto w = std::make_unique<frmSalesmanAdd>();
+        w->setDataDatabase(db);
+        w->setLocationNum(1);
+        w->setSalesmanCode(QStringLiteral("S1"));
+        w->setPushedButton(1);
+        w->Display();
+        return w;
+    }
+
     // A field as the shop keeps it, read by the shop's owner.
     QString stored(const QString& sql) const { return store.scalar(Data, sql).toString(); }
     QStringList texts() const
@@ -128,12 +143,7 @@ TEST_P(PayeeNumbers, TheWindowsShowTheNumbersAsThePersonMaySeeThemAndKeepThemWho
         EXPECT_EQ(stored(QStringLiteral("SELECT DriversLicenseNumber FROM tlkpInstaller WHERE InstallerID = 5")),
                   kInstallerLicence);
 
-        auto salesRep = std::make_unique<frmSalesmanAdd>();
-        salesRep->setDataDatabase(db);
-        salesRep->setLocationNum(1);
-        salesRep->setSalesmanCode(QStringLiteral("S1"));
-        salesRep->setPushedButton(1);
-        salesRep->Display();
+        auto salesRep = openSalesRep();
         EXPECT_EQ(salesRep->payee.txtEIN_SSN->shownText(), asSeen(kSalesRepEin, person.incomePayout));
         salesRep->payee.txtCity->setText(QStringLiteral("Albany ") + QLatin1String(person.userID));
         salesRep->cmdNew()->click();
@@ -142,15 +152,15 @@ TEST_P(PayeeNumbers, TheWindowsShowTheNumbersAsThePersonMaySeeThemAndKeepThemWho
                   QStringLiteral("Albany ") + QLatin1String(person.userID));
         EXPECT_EQ(stored(QStringLiteral("SELECT EIN_SSN FROM tlkpSalesman WHERE SalesmanCode = 'S1'")), kSalesRepEin);
     }
-    // A new number typed by the person without the right is stored whole.
+    // A new number typed over the masked one by the person without the
+    // right is stored whole, and shown masked once the box is left.
     logIn(kPersons[0]);
-    auto salesRep = std::make_unique<frmSalesmanAdd>();
-    salesRep->setDataDatabase(db);
-    salesRep->setLocationNum(1);
-    salesRep->setSalesmanCode(QStringLiteral("S1"));
-    salesRep->setPushedButton(1);
-    salesRep->Display();
-    salesRep->payee.txtEIN_SSN->setText(QStringLiteral("55-1234567"));
+    auto salesRep = openSalesRep();
+    QLineEdit* box = salesRep->payee.txtEIN_SSN->lineEdit();
+    QTest::keyClicks(box, QStringLiteral("55-1234567"));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(box, &out);
+    EXPECT_EQ(salesRep->payee.txtEIN_SSN->shownText(), QStringLiteral("****4567"));
     salesRep->cmdNew()->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(stored(QStringLiteral("SELECT EIN_SSN FROM tlkpSalesman WHERE SalesmanCode = 'S1'")),
