@@ -156,6 +156,7 @@ const QString kTitle = QStringLiteral("Database Maintenance");
 // A connection of the shop's owner to the schema a person's statement is for.
 struct OwnersConnection {
     dao::server::Settings owner;
+    dao::server::ShopDatabase which;
     std::shared_ptr<dao::Database> db;
 };
 
@@ -183,7 +184,7 @@ std::optional<OwnersConnection> ownersConnection(dao::Database& db, const dao::S
     for (const auto which :
          {dao::server::ShopDatabase::Data, dao::server::ShopDatabase::System, dao::server::ShopDatabase::Contracts}) {
         if (person.schemaOf(which).compare(conn->schema(), Qt::CaseInsensitive) == 0) {
-            return OwnersConnection{*owner, dao::Database::openServer(*owner, which)};
+            return OwnersConnection{*owner, which, dao::Database::openServer(*owner, which)};
         }
     }
     dao::raise(dao::Err::InvalidOperation);
@@ -279,6 +280,7 @@ std::shared_ptr<dao::Recordset> runStatement(dao::Database& db, const QString& s
         != MsgAnswer::Yes) {
         return nullptr;
     }
+    const QStringList tablesBefore = owners ? target.objectNames(dao::Database::ObjectKind::Table) : QStringList();
     underGuard(target, plan.kinds, [&] {
         dao::Transaction change(target);
         target.Execute(sql, dao::dbSeeChanges);
@@ -286,10 +288,13 @@ std::shared_ptr<dao::Recordset> runStatement(dao::Database& db, const QString& s
         change.commit();
     });
     if (owners) {
+        // The shop's people read the tables the owner made, as a new shop's.
+        QStringList made;
+        for (const QString& table : target.objectNames(dao::Database::ObjectKind::Table)) {
+            if (!tablesBefore.contains(table, Qt::CaseInsensitive)) { made << table; }
+        }
         owners->db->Close();
-        // What the owner made is read and written by the shop's people as
-        // the tables of a new shop are.
-        schema::establishShopRoles(owners->owner);
+        schema::grantTablesMadeByHand(owners->owner, owners->which, made);
     }
     MsgBox(changesText(plan, rows, true), MsgButtons::Information, kTitle);
     return nullptr;

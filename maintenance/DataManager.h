@@ -60,9 +60,9 @@ struct StatementRights {
 //
 // On the shop's server a statement that makes, changes or drops tables,
 // indexes or views runs as the shop's owner, whose password is asked first
-// (shopServer::ownerLogin), and the shop's grants and masked views are then
-// made again (schema::establishShopRoles); without the password it is
-// refused, naming the owner.
+// (shopServer::ownerLogin), and the tables it made are then given to the
+// shop's people to read (schema::grantTablesMadeByHand); without the
+// password it is refused, naming the owner.
 std::shared_ptr<dao::Recordset> runStatement(dao::Database& db, const QString& sql, bool deleteAccess,
                                              const StatementRights& rights, bool systemDatabase = false);
 

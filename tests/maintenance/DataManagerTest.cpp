@@ -1104,10 +1104,19 @@ TEST_P(DataManagerOfAKeeper, OnTheServerADefinitionIsTheOwnersToMake)
             << messages.shown().first().text.toStdString();
         EXPECT_EQ(shopHolds(QStringLiteral("tblNotes")), holds);
     }
-    // The keeper reads and empties the table the owner made.
+    // The keeper reads and empties the table the owner made, and reads the
+    // shop's tables as before.
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM tblNotes")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM tblCustomers WHERE CustNum > 900")), 2);
     EXPECT_EQ(run(QStringLiteral("DELETE FROM tblNotes")), QString());
     EXPECT_TRUE(asked.isEmpty());
+
+    // A table the owner copied the customers' numbers into is not given to
+    // the keeper, who reads them only masked.
+    store.execute(Data, QStringLiteral("UPDATE tblCustomers SET SocialSecurityNumber = '123-45-6789'"));
+    EXPECT_EQ(run(QStringLiteral("SELECT LastName, SocialSecurityNumber INTO tblCopy FROM tblCustomers")), QString());
+    EXPECT_TRUE(shopHolds(QStringLiteral("tblCopy")));
+    EXPECT_THROW(db().firstValue(QStringLiteral("SELECT SocialSecurityNumber FROM tblCopy")), AppError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DataManagerOfAKeeper, everyStore(), storeName);
