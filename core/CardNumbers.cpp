@@ -9,7 +9,7 @@ namespace cardNumbers {
 const QStringList& lastFourFields()
 {
     static const QStringList fields = {QStringLiteral("CreditCardNumber"), QStringLiteral("SocialSecurityNumber"),
-                                       QStringLiteral("DriversLicenseNumber")};
+                                       QStringLiteral("DriversLicenseNumber"), QStringLiteral("EIN_SSN")};
     return fields;
 }
 

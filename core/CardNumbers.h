@@ -1,6 +1,7 @@
 #pragma once
 // Card and identity numbers: the credit card, Social Security and driver's
-// licence numbers, and the card's security code. Only a user trusted with the
+// licence numbers, the tax number (EIN or SSN) of an installer or sales rep,
+// and the card's security code. Only a user trusted with the
 // store's income and payouts sees them in the clear; anyone else is shown the
 // last four characters behind "****" (the security code not at all), in the
 // windows, the grids and every file the program writes for that user.

@@ -4,6 +4,8 @@
 #include "inventory/ModelRules.h"
 #include "inventory/UnitStatus.h"
 #include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Engine.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/KeyLock.h"
@@ -11,7 +13,9 @@
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace inventory {
 
@@ -78,20 +82,55 @@ void receiveBulkRow(dao::Database& data, const ReceivingOrder& order, const Rece
                   {QStringLiteral("quantity"), static_cast<qint32>(rowQuantity(model, row, std::numeric_limits<qint32>::max()))}});
 }
 
+// How long one try for the receiving's turn waits when the caller waits on:
+// a person who waits is told at once, and may stop waiting at any moment.
+constexpr int kTurnStepMs = 250;
+
+// Begins the pass's transaction and takes the receiving's turn: which
+// numbers are in stock is read, then the new ones are stored, so two
+// workstations' passes do it one after the other, the second reading what
+// the first stored (on a file the transaction's write lock is the turn).
+// Without `keepWaiting` a try waits as the connection waits for any lock,
+// and 3260 is raised when that runs out. With it, each try waits a moment;
+// one that runs out is rolled back and `keepWaiting` asked: true tries
+// again, false gives up with 3260, nothing stored. The connection's wait is
+// the engine's again once the turn is had.
+void takeReceivingTurn(dao::Database& data, std::optional<dao::Transaction>& pass,
+                       const std::function<bool()>& keepWaiting)
+{
+    const bool stepping = static_cast<bool>(keepWaiting);
+    if (stepping) { data.setBusyTimeout(std::min(kTurnStepMs, dao::engine().busyTimeout())); }
+    const auto usualWait = [&] {
+        if (stepping) { data.setBusyTimeout(dao::engine().busyTimeout()); }
+    };
+    for (;;) {
+        try {
+            pass.emplace(data);
+            dao::lockKey(data, QStringLiteral("inventory:receiving"));
+            usualWait();
+            return;
+        } catch (const AppError& error) {
+            pass.reset();
+            if (error.number() != dao::Err::RecordLocked || !stepping || !keepWaiting()) {
+                usualWait();
+                throw;
+            }
+        }
+    }
+}
+
 } // namespace
 
 ReceivingOutcome receiveScannedRows(dao::Database& data, const ReceivingOrder& order, const ReceivingModel& model,
-                                    int layout, const QList<ScanRow>& rows, const QDate& enteredOn)
+                                    int layout, const QList<ScanRow>& rows, const QDate& enteredOn,
+                                    const std::function<bool()>& keepWaiting)
 {
     if (!isScanLayout(layout)) {
         throw AppError(5, kReceivingSource, QStringLiteral("Invalid procedure call: no scan layout %1").arg(layout));
     }
     ReceivingOutcome outcome;
-    dao::Transaction pass(data);
-    // Which numbers are in stock is read, then the new ones are stored: two
-    // workstations' passes do it one after the other, the second reading
-    // what the first stored.
-    dao::lockKey(data, QStringLiteral("inventory:receiving"));
+    std::optional<dao::Transaction> pass;
+    takeReceivingTurn(data, pass, keepWaiting);
     const StockTest test = stockTest(layout);
     const StoredNumbers stored = storedNumbers(layout, model.barCodeScanNum);
     long pickedUp = 0;
@@ -137,7 +176,7 @@ ReceivingOutcome receiveScannedRows(dao::Database& data, const ReceivingOrder& o
                       {QStringLiteral("location"), order.locationNum},
                       {QStringLiteral("batch"), *outcome.pickupBatch}});
     }
-    pass.commit();
+    pass->commit();
     return outcome;
 }
 

@@ -1,6 +1,7 @@
 #include "inventory/frmInvLoad.h"
 
 #include "core/Globals.h"
+#include "core/LockWaitWindow.h"
 #include "core/MessageBoxes.h"
 #include "core/WaitCursor.h"
 #include "core/clsData.h"
@@ -27,6 +28,13 @@
 namespace {
 
 enum ModelListColumn { ModelNumberColumn, ModelDescColumn, ProductTypeCodeColumn, BarCodeScanNumColumn, ItemTypeColumn };
+
+QString waitingText()
+{
+    return QStringLiteral("Another workstation is receiving inventory, or saving, and holds what this receiving "
+                          "needs. Your scans are stored as soon as it has finished.\n\n"
+                          "Cancel stops waiting: the scans stay in the window, unsaved.");
+}
 
 } // namespace
 
@@ -144,7 +152,9 @@ void frmInvLoad::cmdAccept_Click()
         return;
     }
     inventory::ReceivingOutcome outcome;
+    bool stoppedWaiting = false;
     try {
+        LockWaitWindow waiting(QStringLiteral("Waiting for Another Workstation:"), waitingText(), this);
         const std::shared_ptr<dao::Database> db = database();
         inventory::ReceivingOrder order;
         order.purchaseOrderNum = m_purchaseOrderNum;
@@ -160,10 +170,19 @@ void frmInvLoad::cmdAccept_Click()
                                               cboModel->Columns(BarCodeScanNumColumn).Value.toInt(),
                                               cboModel->Columns(ItemTypeColumn).Value.toString()};
         outcome = inventory::receiveScannedRows(*db, order, model, m_scanLayout, gridInventory->scannedRows(),
-                                                QDate::currentDate());
+                                                QDate::currentDate(), [&] {
+                                                    stoppedWaiting = !waiting.keepWaiting();
+                                                    return !stoppedWaiting;
+                                                });
     } catch (const std::exception& e) {
         // Nothing of the pass is stored: the grid stays for another try.
-        ShowErrorBox(QStringLiteral("frmInvLoad.cmdAccept_Click"), e);
+        if (stoppedWaiting) {
+            MsgBox(QStringLiteral("Nothing was stored: another workstation still holds the inventory.\n\n"
+                                  "Your scans are still in the window; press Accept to store them."),
+                   MsgButtons::Information, QStringLiteral("Receiving Not Saved:"));
+        } else {
+            ShowErrorBox(QStringLiteral("frmInvLoad.cmdAccept_Click"), e);
+        }
         return;
     }
     m_itemCounter += static_cast<qint32>(outcome.saved);

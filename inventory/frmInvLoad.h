@@ -2,7 +2,9 @@
 // "Load Scanned Inventory": receives the units of one model into stock for a
 // purchase order. The person picks a model, scans or types the units into the
 // grid, whose columns follow the model's scan layout, and accepts; the rows
-// already in stock are printed on the error log.
+// already in stock are printed on the error log. While another
+// workstation's receiving holds the inventory, Accept waits for it in a
+// window that says so; Cancel there keeps the scans in the grid, unsaved.
 //
 // Opening (the purchase order window): set DateReceived, PurchaseOrderNum,
 // InvoiceNum, ProductLineID, LocationNum, and on pickup

@@ -1,16 +1,21 @@
 #include "maintenance/DataManager.h"
 
 #include "core/Globals.h"
+#include "core/ShopServer.h"
 #include "core/SqlLiterals.h"
 #include "core/clsData.h"
 #include "maintenance/EngineCatalogue.h"
 #include "platform/dao/DaoConstants.h"
+#include "platform/dao/DialectLexer.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/StatementGuard.h"
 #include "platform/dao/Transaction.h"
+#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/ServerRoles.h"
+#include "schema/ShopGrants.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 
@@ -21,10 +26,43 @@ constexpr long kNoSuchMember = 438;
 constexpr long kCannotExecuteSelect = 3065;
 constexpr long kTextAfterStatement = 3142;
 
-[[noreturn]] void refuseAsNotOneSelect()
+[[noreturn]] void refuseAsNotOneSelect(const QString& why)
 {
     throw AppError(kTextAfterStatement, QStringLiteral("DAO.Database"),
-                   QStringLiteral("Characters found after end of SQL statement."));
+                   QStringLiteral("The query was not run: %1; a query here is one SELECT statement, which only reads.")
+                       .arg(why));
+}
+
+// Why a statement that begins with SELECT is not one that only reads: what
+// it changes, as its plan tells, else the statements after the first.
+QString whyNotOneReading(dao::Database& db, const QString& sql)
+{
+    dao::StatementActions plan;
+    try {
+        plan = dao::planStatements(db, sql);
+    } catch (const AppError&) {
+        // Not to be weighed: what its words show is said below.
+    }
+    if (!plan.refused.isEmpty()) { return plan.refused; }
+    if (!plan.schemaChanges.isEmpty()) {
+        return QStringLiteral("it changes the schema (%1)").arg(plan.schemaChanges.join(QStringLiteral(", ")));
+    }
+    if (!plan.changedTables.isEmpty()) {
+        return QStringLiteral("it changes rows of %1").arg(plan.changedTables.join(QStringLiteral(", ")));
+    }
+    try {
+        const std::vector<dao::dialect::Token> tokens = dao::dialect::tokenize(sql);
+        for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+            const dao::dialect::Token& next = tokens[i + 1];
+            if (!tokens[i].isSymbol(";") || next.isSymbol(";")) { continue; }
+            if (next.kind == dao::dialect::Token::End) { break; }
+            return QStringLiteral("it holds more than one statement: %1 follows the first")
+                .arg(dao::sqltext::statementKind(sql.mid(tokens[i].end)));
+        }
+    } catch (const AppError&) {
+        // A text that does not end where it should: said as below.
+    }
+    return QStringLiteral("it is not one statement that only reads");
 }
 
 // Refuses a statement that is more than one statement, or one that writes,
@@ -33,7 +71,7 @@ constexpr long kTextAfterStatement = 3142;
 void requireOneReadingStatement(dao::Database& db, const QString& sql)
 {
     const std::optional<bool> oneReading = db.isOneReadingStatement(sql);
-    if (oneReading && !*oneReading) { refuseAsNotOneSelect(); }
+    if (oneReading && !*oneReading) { refuseAsNotOneSelect(whyNotOneReading(db, sql)); }
 }
 
 [[noreturn]] void refuse(const QString& what)
@@ -115,6 +153,43 @@ QString changesText(const dao::StatementActions& plan, long rows, bool done)
 
 const QString kTitle = QStringLiteral("Database Maintenance");
 
+// A connection of the shop's owner to the schema a person's statement is for.
+struct OwnersConnection {
+    dao::server::Settings owner;
+    dao::server::ShopDatabase which;
+    std::shared_ptr<dao::Database> db;
+};
+
+// On the shop's server the definitions of tables, indexes and views are the
+// shop's owner's; the people's logins read and write rows. A statement of a
+// person that changes definitions runs on a connection of the owner's, whose
+// password is asked as a backup asks it, and is refused, saying who may make
+// it, when the password is not given. None where the person's own login may
+// make it (the owner's session), or on a data folder.
+std::optional<OwnersConnection> ownersConnection(dao::Database& db, const dao::StatementActions& plan)
+{
+    dao::server::PostgresConnection* conn = dao::server::serverOf(db);
+    if (!conn || (plan.kinds & dao::ChangeTables) == 0) { return std::nullopt; }
+    const dao::server::Settings person = conn->settings();
+    const std::optional<dao::server::Settings> owner = shopServer::ownerLogin(person, db);
+    if (!owner) {
+        const QString what = plan.schemaChanges.isEmpty()
+            ? QStringLiteral("it changes the schema")
+            : QStringLiteral("it changes the schema (%1)").arg(plan.schemaChanges.join(QStringLiteral(", ")));
+        refuse(QStringLiteral("%1; on the shop's server only the shop's owner (the role %2) makes, changes and drops "
+                              "tables, indexes and views, and the owner's password was not given")
+                   .arg(what, dao::server::shopOwner(db).role));
+    }
+    if (owner->role == person.role) { return std::nullopt; }
+    for (const auto which :
+         {dao::server::ShopDatabase::Data, dao::server::ShopDatabase::System, dao::server::ShopDatabase::Contracts}) {
+        if (person.schemaOf(which).compare(conn->schema(), Qt::CaseInsensitive) == 0) {
+            return OwnersConnection{*owner, which, dao::Database::openServer(*owner, which)};
+        }
+    }
+    dao::raise(dao::Err::InvalidOperation);
+}
+
 } // namespace
 
 StatementRights StatementRights::ofUser()
@@ -188,13 +263,15 @@ std::shared_ptr<dao::Recordset> runStatement(dao::Database& db, const QString& s
     }
 
     refuseWhatTheRightsDoNotCover(plan, rights, systemDatabase);
+    const std::optional<OwnersConnection> owners = ownersConnection(db, plan);
+    dao::Database& target = owners ? *owners->db : db;
     long rows = 0;
     if (!plan.changedTables.isEmpty()) {
         // The rows it would change, counted by a run that is taken back.
-        underGuard(db, plan.kinds, [&] {
-            dao::Transaction trial(db);
-            db.Execute(sql, dao::dbSeeChanges);
-            rows = db.RecordsAffected();
+        underGuard(target, plan.kinds, [&] {
+            dao::Transaction trial(target);
+            target.Execute(sql, dao::dbSeeChanges);
+            rows = target.RecordsAffected();
             trial.rollback();
         });
     }
@@ -203,12 +280,22 @@ std::shared_ptr<dao::Recordset> runStatement(dao::Database& db, const QString& s
         != MsgAnswer::Yes) {
         return nullptr;
     }
-    underGuard(db, plan.kinds, [&] {
-        dao::Transaction change(db);
-        db.Execute(sql, dao::dbSeeChanges);
-        rows = db.RecordsAffected();
+    const QStringList tablesBefore = owners ? target.objectNames(dao::Database::ObjectKind::Table) : QStringList();
+    underGuard(target, plan.kinds, [&] {
+        dao::Transaction change(target);
+        target.Execute(sql, dao::dbSeeChanges);
+        rows = target.RecordsAffected();
         change.commit();
     });
+    if (owners) {
+        // The shop's people read the tables the owner made, as a new shop's.
+        QStringList made;
+        for (const QString& table : target.objectNames(dao::Database::ObjectKind::Table)) {
+            if (!tablesBefore.contains(table, Qt::CaseInsensitive)) { made << table; }
+        }
+        owners->db->Close();
+        schema::grantTablesMadeByHand(owners->owner, owners->which, made);
+    }
     MsgBox(changesText(plan, rows, true), MsgButtons::Information, kTitle);
     return nullptr;
 }
@@ -216,7 +303,9 @@ std::shared_ptr<dao::Recordset> runStatement(dao::Database& db, const QString& s
 std::shared_ptr<dao::Recordset> runSelectOnly(dao::Database& db, const QString& sql, bool deleteAccess)
 {
     ensureEngineCatalogue(db);
-    if (!isSelectStatement(sql)) { refuseAsNotOneSelect(); }
+    if (!isSelectStatement(sql)) {
+        refuseAsNotOneSelect(QStringLiteral("it is %1").arg(dao::sqltext::statementKind(sql)));
+    }
     requireOneReadingStatement(db, sql);
     return underGuard(db, dao::ReadRows,
                       [&] { return db.OpenRecordset(sql, deleteAccess ? dao::dbOpenDynaset : dao::dbOpenSnapshot); });

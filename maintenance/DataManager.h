@@ -57,13 +57,20 @@ struct StatementRights {
 // transaction rolled back); on Yes it runs as one transaction and says how
 // many rows it changed. An action statement that would return rows is
 // refused with 3065, as the engine refuses it.
+//
+// On the shop's server a statement that makes, changes or drops tables,
+// indexes or views runs as the shop's owner, whose password is asked first
+// (shopServer::ownerLogin), and the tables it made are then given to the
+// shop's people to read (schema::grantTablesMadeByHand); without the
+// password it is refused, naming the owner.
 std::shared_ptr<dao::Recordset> runStatement(dao::Database& db, const QString& sql, bool deleteAccess,
                                              const StatementRights& rights, bool systemDatabase = false);
 
 // Runs a statement that may only read, as the query builder's statements are
 // run: it opens as runStatement opens a SELECT, after the engine has found it
 // to be one statement that changes nothing. Anything more is refused with
-// 3142 before it runs, so text typed into a criterion cannot write.
+// 3142 before it runs, saying what it is (another kind of statement, a
+// second statement, a change), so text typed into a criterion cannot write.
 std::shared_ptr<dao::Recordset> runSelectOnly(dao::Database& db, const QString& sql, bool deleteAccess);
 
 } // namespace maintenance

@@ -33,6 +33,20 @@ const ArchiveWindow::Texts& restoreTexts()
     };
     return t;
 }
+// Why the path chosen is no backup archive to read: it names no file, or
+// something other than a file (a folder, a device such as /dev/zero, a
+// pipe), which is never read as one. Empty for a file.
+QString notAnArchiveFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isFile()) { return QString(); }
+    const QString what = !info.exists() ? QString()
+        : info.isDir()                  ? QStringLiteral("a folder")
+                                        : QStringLiteral("a device or other special file");
+    if (what.isEmpty()) { return QStringLiteral("There is no file '%1'. Choose the backup's file.").arg(path); }
+    return QStringLiteral("'%1' is not a backup archive: it is %2, not a file. Choose the backup's file.").arg(path, what);
+}
+
 } // namespace
 
 frmRestore::frmRestore(QWidget* parent) : ArchiveWindow(restoreTexts(), parent)
@@ -57,6 +71,11 @@ void frmRestore::cmdRestore_Click()
 {
     const QString archive = archivePath();
     const QString target = directoryText();
+    if (const QString refused = notAnArchiveFile(archive); !refused.isEmpty()) {
+        // Nothing to ask about: nothing was closed or read.
+        showZipError(refused, QStringLiteral("The Restore Process has been Cancelled"));
+        return;
+    }
     const auto confirm = [] {
         // A restore is one step: it replaces the data whole, or (refused,
         // failed, cut short) leaves it as it was or finishes it whole.

@@ -4,7 +4,7 @@
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
 #include "core/controls/NumericEdit.h"
-#include "orders/CardNumberBox.h"
+#include "core/controls/CardNumberBox.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>

@@ -1,6 +1,5 @@
 #include "orders/frmOrderNew.h"
 
-#include "core/CardNumbers.h"
 #include "core/ComponentClasses.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
@@ -22,7 +21,7 @@
 #include "core/funcDAOResultset.h"
 #include "core/controls/BoxEvents.h"
 #include "orders/InvoicePrinting.h"
-#include "orders/CardNumberBox.h"
+#include "core/controls/CardNumberBox.h"
 #include "orders/OrderWindowLink.h"
 #include "core/controls/modPhoneCheck.h"
 #include "orders/rules/CustomerRowMap.h"
@@ -441,8 +440,7 @@ QVariantMap frmOrderNew::rowParameters() const
 
 void frmOrderNew::showCardNumbers()
 {
-    const CardNumberBox::Shown numbers =
-        cardNumbers::shownInClear() ? CardNumberBox::Shown::Clear : CardNumberBox::Shown::LastFour;
+    const CardNumberBox::Shown numbers = CardNumberBox::shownToUser();
     for (CardNumberBox* box : {txtCreditCardNumber, txtSocialSecurityNumber, txtDriversLicenseNumber}) {
         box->setShown(numbers);
     }

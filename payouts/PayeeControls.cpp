@@ -1,6 +1,7 @@
 #include "payouts/PayeeControls.h"
 
 #include "core/controls/BoundBox.h"
+#include "core/controls/CardNumberBox.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
 #include "core/controls/LongEdit.h"
@@ -48,7 +49,8 @@ void addContactControls(PayeeControls& c, QWidget* page, QFormLayout* address, Q
     boxes.typingRules = false;
     c.makeContactBoxes(page, boxes);
     c.txtMobilePhone = textBox(page, "MobilePhone", "txtMobilePhone");
-    c.txtEIN_SSN = textBox(page, "EIN_SSN", "txtEIN_SSN");
+    c.txtEIN_SSN = boundTo(new CardNumberBox(page), "EIN_SSN", "txtEIN_SSN");
+    c.txtEIN_SSN->setShown(CardNumberBox::shownToUser());
     c.txtDateHired = boundTo(new DateCombo(page), "DateHired", "txtDateHired");
     c.txtDateHired->setAllowNullDate(true);
     c.chkActive = checkBox(page, "Active", "ACTIVE", "chkActive");

@@ -1,7 +1,8 @@
 #pragma once
 // The controls that the installer and the sales-rep windows share, bound to
 // the fields of the same names in tlkpInstaller and tlkpSalesman: company,
-// address, phones, tax number, hiring date and the Active flag (active payees
+// address, phones, tax number (shown whole only to who may see card and
+// identity numbers), hiring date and the Active flag (active payees
 // are the ones the order and payout windows offer); and how the payee is
 // paid: a flat rate that may override the promotion's payouts, or a
 // commission scale, manager payments, and the accounting package's vendor the
@@ -9,6 +10,7 @@
 
 #include "core/controls/ContactBoxes.h"
 
+class CardNumberBox;
 class DateCombo;
 class GridCombo;
 class LongEdit;
@@ -26,7 +28,7 @@ class Database;
 struct PayeeControls : ContactBoxes {
     QLineEdit* txtCompanyName = nullptr;
     QLineEdit* txtMobilePhone = nullptr;
-    QLineEdit* txtEIN_SSN = nullptr;
+    CardNumberBox* txtEIN_SSN = nullptr;
     DateCombo* txtDateHired = nullptr;
     QCheckBox* chkActive = nullptr;
 

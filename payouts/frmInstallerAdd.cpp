@@ -5,6 +5,7 @@
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"
+#include "core/controls/CardNumberBox.h"
 #include "core/controls/GridCombo.h"
 #include "core/controls/LongEdit.h"
 #include "core/controls/NumericEdit.h"
@@ -148,7 +149,8 @@ QWidget* frmInstallerAdd::buildInfoTab()
     auto* page = new QWidget;
     txtInstallerID = boundTo(new QLineEdit(page), "InstallerID", "txtInstallerID");
     txtInstaller = boundTo(new QLineEdit(page), "Installer", "txtInstaller");
-    txtDriversLicenseNumber = boundTo(new QLineEdit(page), "DriversLicenseNumber", "txtDriversLicenseNumber");
+    txtDriversLicenseNumber = boundTo(new CardNumberBox(page), "DriversLicenseNumber", "txtDriversLicenseNumber");
+    txtDriversLicenseNumber->setShown(CardNumberBox::shownToUser());
     cboDriversLicenseStateCode = boundTo(new GridCombo(page), "DriversLicenseStateCode", "cboDriversLicenseStateCode");
     dbInstallationsPerDay = boundTo(new NumericEdit(page), "InstallationsPerDay", "dbInstallationsPerDay");
     dbInstallationsPerDay->setDecimalPlaces(0);

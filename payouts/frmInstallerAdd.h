@@ -17,6 +17,7 @@
 
 #include <optional>
 
+class CardNumberBox;
 class ChildList;
 class GridCombo;
 class LongEdit;
@@ -62,7 +63,7 @@ public:
     QTabWidget* vsTab = nullptr;
     QLineEdit* txtInstallerID = nullptr;
     QLineEdit* txtInstaller = nullptr;
-    QLineEdit* txtDriversLicenseNumber = nullptr;
+    CardNumberBox* txtDriversLicenseNumber = nullptr;
     GridCombo* cboDriversLicenseStateCode = nullptr;
     NumericEdit* dbInstallationsPerDay = nullptr;
     LongEdit* txtReportsToInstallerID = nullptr;

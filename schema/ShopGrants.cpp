@@ -168,6 +168,36 @@ void carryShopLogins(dao::server::PostgresConnection& conn, const dao::server::S
     dao::server::carryShopLogins(conn, from, to, shopGrants());
 }
 
+void grantTablesMadeByHand(const dao::server::Settings& owner, dao::server::ShopDatabase which,
+                           const QStringList& tables)
+{
+    if (tables.isEmpty()) { return; }
+    const dao::server::ShopGrants grants = shopGrants();
+    const auto role = [&](dao::server::RoleKind kind, const QString& right = QString()) {
+        return dao::server::shopRoleName(owner.database, kind, right);
+    };
+    dao::server::PostgresConnection conn(owner, which);
+    const QString schema = owner.schemaOf(which).toLower();
+    QByteArray script;
+    for (const QString& table : tables) {
+        const QByteArray name = conn.quotedName(schema) + '.' + conn.quotedName(table.toLower());
+        bool numbers = false;
+        for (const QStringList& column : conn.catalogueRows(
+                 "SELECT a.attname::text FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                 "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = $1 AND c.relname = $2 "
+                 "AND a.attnum > 0 AND NOT a.attisdropped",
+                 {schema.toUtf8(), table.toLower().toUtf8()})) {
+            numbers = numbers || cardNumbers::isMaskedField(column.value(0));
+        }
+        const QString reader = numbers ? role(dao::server::RoleKind::Right, grants.clearRight)
+                                       : role(dao::server::RoleKind::Everyone);
+        script += "GRANT SELECT ON " + name + " TO " + conn.quotedName(reader) + ";";
+        script += "GRANT DELETE ON " + name + " TO "
+                  + conn.quotedName(role(dao::server::RoleKind::Right, grants.deleteRight)) + ";";
+    }
+    conn.runNative(script.constData());
+}
+
 void userLoginChanged(dao::Database& system, const QString& userID, const QString& password)
 {
     if (!system.hasFeature(dao::store::Feature::KeepsLogins)) { return; }

@@ -28,6 +28,17 @@ void establishShopRoles(dao::server::PostgresConnection& conn, const dao::server
 void carryShopLogins(dao::server::PostgresConnection& conn, const dao::server::Settings& from,
                      const dao::server::Settings& to);
 
+// Gives the shop's people what a new shop gives them on tables that the
+// shop's owner made by hand in `which`'s schema (the data manager's CREATE
+// TABLE): everyone reads them and Delete Authority deletes their rows. A
+// table with a card or identity number (cardNumbers::isMaskedField) is read
+// only by the right that reads such numbers whole, until the shop's roles
+// are made again (establishShopRoles), which give it its masked view. No
+// other grant or view of the shop changes, so that the sessions of the
+// people at work keep working.
+void grantTablesMadeByHand(const dao::server::Settings& owner, dao::server::ShopDatabase which,
+                           const QStringList& tables);
+
 // The user maintenance on the shop's server, inside its transaction on the
 // system database `system` (nothing on a data folder, whose workgroup is the
 // program's): the login of `userID` made or kept, given `password` when one

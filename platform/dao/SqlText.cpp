@@ -110,6 +110,22 @@ QString leadingKeyword(const QString& sql, int* position, int* end)
     return tokens.front().upper;
 }
 
+QString statementKind(const QString& sql)
+{
+    const QList<Token> tokens = tokenize(sql);
+    auto first = std::find_if(tokens.begin(), tokens.end(),
+                              [](const Token& t) { return !(t.kind == Token::Punct && t.upper == QLatin1String(";")); });
+    if (first == tokens.end()) { return QStringLiteral("an empty statement"); }
+    if (first->kind == Token::Word && first->upper.front().isLetter()) {
+        const bool vowel = QStringLiteral("AEIOU").contains(first->upper.front());
+        return QStringLiteral("%1 %2 statement").arg(vowel ? QStringLiteral("an") : QStringLiteral("a"), first->upper);
+    }
+    constexpr int kShown = 20;
+    QString begins = sql.mid(first->start).simplified();
+    if (begins.size() > kShown) { begins = begins.left(kShown) + QStringLiteral("..."); }
+    return QStringLiteral("a statement beginning with “%1” rather than a keyword").arg(begins);
+}
+
 std::optional<QString> ignoringConflicts(const QString& statement)
 {
     const QList<Token> tokens = tokenize(statement);

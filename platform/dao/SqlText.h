@@ -72,6 +72,13 @@ std::optional<std::pair<QString, QString>> aggregateOfColumn(const QString& expr
 // `position` receives where it starts and `end` where it ends.
 QString leadingKeyword(const QString& sql, int* position = nullptr, int* end = nullptr);
 
+// What kind of statement `sql` is, in words for a person: "a VACUUM
+// statement"; for one that does not begin with a keyword, "a statement
+// beginning with “(SELECT 1)” rather than a keyword" (its first
+// characters); "an empty statement" for nothing but blanks, comments and
+// semicolons.
+QString statementKind(const QString& sql);
+
 // A statement's form that skips rows breaking a key or rule: INSERT -> INSERT OR
 // IGNORE, UPDATE -> UPDATE OR IGNORE. Nothing when the statement has no such form
 // or already names a conflict clause.

@@ -198,9 +198,15 @@ private:
     {
         if (m_actions.refused.isEmpty()) { m_actions.refused = why; }
     }
+    // What the data manager runs on the shop's server, said with each refusal of anything else.
+    static QString whatRuns()
+    {
+        return QStringLiteral("which the data manager does not run on the shop's server: there it runs SELECT, INSERT, "
+                              "UPDATE and DELETE, CREATE and DROP of tables, indexes and views, and ALTER TABLE");
+    }
     void notKnown(const Token& verb)
     {
-        refuse(QStringLiteral("it is a statement (%1) that a statement here does not run on the shop's server").arg(verb.upper));
+        refuse(QStringLiteral("it is %1, %2").arg(sqltext::statementKind(verb.text), whatRuns()));
     }
     void changed(const QString& table)
     {
@@ -347,8 +353,9 @@ private:
         const bool kindKnown = k < w.size()
             && (w[k].isWord("TABLE") || (!verb.isWord("ALTER") && (w[k].isWord("INDEX") || w[k].isWord("VIEW"))));
         if (!kindKnown) {
-            refuse(QStringLiteral("it is a statement (%1 %2) that a statement here does not run on the shop's server")
-                       .arg(verb.upper, k < w.size() ? w[k].upper : QString()));
+            refuse(QStringLiteral("it is %1 of %2, %3")
+                       .arg(sqltext::statementKind(verb.text),
+                            k < w.size() ? QStringLiteral("a ") + w[k].upper : QStringLiteral("nothing named"), whatRuns()));
             return;
         }
         what += w[k].text.toLower();

@@ -2,7 +2,8 @@
 // grid typed into as a scanner types (upper case, Enter to the next cell,
 // the unit count, Clear), its error log printed and read back; an order
 // entered from the listing, received on twice, its rows edited, deleted and
-// printed; the listing's delete rule; the transfer window.
+// printed; the listing's delete rule; the transfer window; receiving while
+// another workstation's receiving holds the inventory.
 
 #include "core/Globals.h"
 #include "core/controls/DateCombo.h"
@@ -16,7 +17,10 @@
 #include "inventory/frmPurchasesAdd.h"
 #include "inventory/frmPurchasesLst.h"
 #include "inventory/frmTransferInventory.h"
+#include "platform/dao/Engine.h"
+#include "platform/dao/KeyLock.h"
 #include "platform/dao/RecordsetModel.h"
+#include "platform/dao/Transaction.h"
 #include "platform/print/PrintOutput.h"
 #include "platform/print/PrintPreview.h"
 #include "platform/print/PrinterObject.h"
@@ -24,9 +28,13 @@
 #include "reports/ShippedReports.h"
 #include "tests/core/DataFolder.h"
 #include "tests/inventory/ReceivingFixture.h"
+#include "tests/shell/StoreFolder.h"
+#include "tests/support/OtherWorkstation.h"
 #include "tests/support/PdfReader.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -35,6 +43,7 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QProgressDialog>
 #include <QtWidgets/QPushButton>
 
 namespace {
@@ -146,6 +155,140 @@ protected:
     report::DatabaseResolver previousResolver;
 };
 INSTANTIATE_TEST_SUITE_P(, ReceivingWindows, everyStore(), storeName);
+
+// Receiving on a whole shop while another workstation's receiving holds the
+// inventory for longer than a connection waits for a lock: the window says
+// so and waits, stores every scan once the other lets go, and Cancel keeps
+// the scans in the window unsaved. On the shop's server the person receiving
+// logs on as his own login, with the inventory right alone.
+class ReceivingWhileAnotherReceives : public ::testing::TestWithParam<Store> {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        store.open();
+        ASSERT_TRUE(gclsData && gclsData->dbData());
+        store.execute(Data, QStringLiteral("INSERT INTO tlkpModel (ModelNumber, ModelDesc, ProductTypeCode, "
+                                           "BarCodeScanNum, ItemType, ACTIVE) VALUES ('SER-1', 'Serial Only', 'LNB', 1, "
+                                           "'Serialized', -1)"));
+        store.addUser(QStringLiteral("RECEIVER"), QStringLiteral("RECEIVERPW"), 1, {.inventory = true});
+        if (GetParam() == Store::Server) {
+            ASSERT_TRUE(gclsData->logOnAs(QStringLiteral("RECEIVER"), QStringLiteral("RECEIVERPW")));
+        }
+        gsUserID = QStringLiteral("RECEIVER");
+        gUserRights = {.inventory = true};
+        // A lock is waited for a short while here, where a workstation waits 10 seconds.
+        previousWait = dao::engine().busyTimeout();
+        dao::engine().setBusyTimeout(kWaitMs);
+        other.emplace(store.openDatabase(Data));
+    }
+    void TearDown() override
+    {
+        held.reset();
+        other.reset();
+        dao::engine().setBusyTimeout(previousWait);
+        resetProgramState();
+    }
+
+    std::unique_ptr<frmInvLoad> receivingWindow()
+    {
+        auto w = std::make_unique<frmInvLoad>();
+        w->setDataDatabase(gclsData->dbData());
+        w->setPurchaseOrderNum(345);
+        w->setDateReceived(QDate(2024, 3, 3));
+        w->setInvoiceNum(QStringLiteral("INV-9"));
+        w->setProductLineID(1);
+        w->setLocationNum(1);
+        w->show();
+        w->cboModel->setValue(QStringLiteral("SER-1"));
+        for (const char* number : {"W-1", "W-2", "W-3"}) { scan(*w->gridInventory, QLatin1String(number)); }
+        return w;
+    }
+    // The other workstation's receiving, under way: its pass's turn taken.
+    void otherReceives()
+    {
+        held.emplace(other->db());
+        dao::lockKey(other->db(), QStringLiteral("inventory:receiving"));
+    }
+    // After `ms`, while the window waits: what the waiting window said, then `then`.
+    void meanwhile(int ms, const std::function<void(QProgressDialog&)>& then)
+    {
+        QTimer::singleShot(ms, [this, then] {
+            auto* waiting = qApp->findChild<QProgressDialog*>(QStringLiteral("dlgLockWait"));
+            if (!waiting) {
+                for (QWidget* top : QApplication::topLevelWidgets()) {
+                    if (top->objectName() == QLatin1String("dlgLockWait")) { waiting = qobject_cast<QProgressDialog*>(top); }
+                }
+            }
+            seen = waiting && waiting->isVisible() ? waiting->labelText() : QString();
+            if (waiting) { then(*waiting); }
+        });
+    }
+    QString stored() const
+    {
+        return store.scalar(Data, QStringLiteral("SELECT Count(*) FROM tblInventory WHERE SerialNumber LIKE 'W-*' "
+                                                 "AND PurchaseOrderNum = 345"))
+            .toString();
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const ShownMessage& m : messages.shown()) { out.append(m.text); }
+        return out;
+    }
+
+    static constexpr int kWaitMs = 300;
+    ScopedScriptedMessages messages;
+    StoreFolder store{GetParam()};
+    int previousWait = 0;
+    std::optional<OtherWorkstation> other;
+    std::optional<dao::Transaction> held;
+    QString seen;
+};
+INSTANTIATE_TEST_SUITE_P(, ReceivingWhileAnotherReceives, everyStore(), storeName);
+
+TEST_P(ReceivingWhileAnotherReceives, TheScansAreStoredOnceTheOtherLetsGo)
+{
+    auto w = receivingWindow();
+    ASSERT_EQ(w->gridInventory->Rows(), 3);
+    otherReceives();
+    // The other holds on for several times as long as a lock is waited for.
+    meanwhile(6 * kWaitMs, [this](QProgressDialog&) { held->commit(); });
+    QElapsedTimer took;
+    took.start();
+    w->cmdAccept->click();
+    EXPECT_GE(took.elapsed(), 6 * kWaitMs);
+    EXPECT_TRUE(seen.startsWith(QStringLiteral("Another workstation is receiving inventory"))) << seen.toStdString();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(stored(), QStringLiteral("3"));
+}
+
+TEST_P(ReceivingWhileAnotherReceives, CancelKeepsTheScansInTheWindowUnsaved)
+{
+    auto w = receivingWindow();
+    otherReceives();
+    meanwhile(4 * kWaitMs, [](QProgressDialog& waiting) {
+        auto* cancel = waiting.findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+    });
+    w->cmdAccept->click();
+    EXPECT_FALSE(seen.isEmpty());
+    ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.last().title, QStringLiteral("Receiving Not Saved:"));
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("Your scans are still in the window")));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->gridInventory->Rows(), 3);
+    EXPECT_EQ(stored(), QStringLiteral("0"));
+
+    // Once the other has finished, the same scans are received.
+    held->commit();
+    messages.clear();
+    w->cmdAccept->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("3"));
+}
 
 TEST_P(ReceivingWindows, ScansTypedIntoTheGridAreReceivedAndTheRefusedOnesPrinted)
 {

@@ -546,6 +546,36 @@ TEST_P(ArchiveWindowTest, ADamagedArchiveIsNeverExtracted)
     EXPECT_EQ(lines(), 10);
 }
 
+// A path that names no file is no archive: refused, saying what it names,
+// before the warning is asked and anything is closed or read.
+TEST_P(ArchiveWindowTest, APathThatIsNotAFileIsRefusedSayingWhatItIs)
+{
+    const QString missing = target.file(QStringLiteral("QZ999999.QZB"));
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("/dev/zero"),
+         QStringLiteral("'/dev/zero' is not a backup archive: it is a device or other special file, not a file.")},
+        {target.file(QStringLiteral("folder.QZB")),
+         QStringLiteral("'%1' is not a backup archive: it is a folder, not a file.").arg(target.file(QStringLiteral("folder.QZB")))},
+        {missing, QStringLiteral("There is no file '%1'.").arg(missing)},
+    };
+    ASSERT_TRUE(QDir().mkpath(target.file(QStringLiteral("folder.QZB"))));
+    for (const auto& [path, said] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        frmRestore window;
+        open(window, QString());
+        dialogs.queueFileName(path);
+        window.cmdBrowse()->click();
+        ASSERT_TRUE(window.cmdRestore()->isEnabled());
+        messages.clear();
+        const std::shared_ptr<clsData> before = gclsData;
+        window.cmdRestore()->click();
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.last().text, QStringLiteral("Error in Zip File:\n") + said + QStringLiteral(" Choose the backup's file."));
+        EXPECT_EQ(messages.last().title, QStringLiteral("The Restore Process has been Cancelled"));
+        EXPECT_EQ(gclsData, before);
+    }
+}
+
 // A folder typed into the window receives the files; the databases open
 // again from the data folder, which stays as it was.
 TEST_P(ArchiveWindowTest, ARestoreIntoAnotherFolder)

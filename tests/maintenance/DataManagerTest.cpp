@@ -5,6 +5,7 @@
 
 #include "core/CommonDialog.h"
 #include "core/Globals.h"
+#include "core/ShopServer.h"
 #include "core/WindowHelpers.h"
 #include "core/clsData.h"
 #include "core/controls/GridCombo.h"
@@ -30,6 +31,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtCore/QXmlStreamReader>
+#include <optional>
+#include <tuple>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
@@ -921,6 +924,202 @@ TEST_P(DataManagerOnAShop, AChangeIsWeighedAskedAboutAndRefusedWithoutItsRight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DataManagerOnAShop, everyStore(), storeName);
+
+// A refusal says what kind of statement was refused and why: the data
+// manager's, on each store, and the query builder's, which runs one SELECT.
+TEST_P(DataManagerOnAShop, ARefusalSaysWhatKindOfStatementItIsAndWhy)
+{
+    const StatementRights every{true, true};
+    const QString builderRuns = QStringLiteral("; a query here is one SELECT statement, which only reads.");
+    const QString serverRuns = QStringLiteral(", which the data manager does not run on the shop's server: there it "
+                                              "runs SELECT, INSERT, UPDATE and DELETE");
+    struct Case {
+        std::optional<Store> only;  // the store the refusal is of; none: both
+        bool builder;               // run as the query builder runs its statements
+        QString sql;
+        long error;
+        QStringList words;          // in the refusal, in this order
+    };
+    const QList<Case> cases = {
+        {{}, true, QStringLiteral("SELECT LastName FROM tblCustomers; SELECT FirstName FROM tblCustomers"), 3142,
+         {QStringLiteral("The query was not run: it holds more than one statement: a SELECT statement follows the first"),
+          builderRuns}},
+        {{}, true, QStringLiteral("SELECT LastName FROM tblCustomers; DELETE FROM tblCustomers"), 3142,
+         {QStringLiteral("The query was not run: it changes rows of tblCustomers"), builderRuns}},
+        {{}, true, QStringLiteral("UPDATE tblCustomers SET FirstName = 'X'"), 3142,
+         {QStringLiteral("The query was not run: it is an UPDATE statement"), builderRuns}},
+        {{}, true, QStringLiteral("(SELECT 1)"), 3142,
+         {QStringLiteral("The query was not run: it is a statement beginning with \u201c(SELECT 1)\u201d rather than a "
+                         "keyword"),
+          builderRuns}},
+        {Store::File, false, QStringLiteral("VACUUM"), 3033,
+         {QStringLiteral("The statement was not run: it is a VACUUM statement, of which the database engine does not "
+                         "tell what it touches, so it cannot be weighed before it runs.")}},
+        {Store::Server, false, QStringLiteral("VACUUM"), 3033,
+         {QStringLiteral("The statement was not run: it is a VACUUM statement") + serverRuns}},
+        {Store::Server, false, QStringLiteral("'x'"), 3033,
+         {QStringLiteral("The statement was not run: it is a statement beginning with \u201c'x'\u201d rather than a keyword")
+          + serverRuns}},
+        {Store::Server, false, QStringLiteral("CREATE FUNCTION f() RETURNS int AS 'SELECT 1' LANGUAGE sql"), 3033,
+         {QStringLiteral("The statement was not run: it is a CREATE statement of a FUNCTION") + serverRuns}},
+    };
+    for (const Case& c : cases) {
+        if (c.only && *c.only != GetParam()) { continue; }
+        SCOPED_TRACE(c.sql.toStdString());
+        messages.clear();
+        messages.queueAnswer(MsgAnswer::Yes);
+        try {
+            if (c.builder) {
+                runSelectOnly(db(), c.sql, false);
+            } else {
+                runStatement(db(), c.sql, false, every);
+            }
+            ADD_FAILURE() << "ran";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.number(), c.error) << error.description().toStdString();
+            qsizetype from = 0;
+            for (const QString& words : c.words) {
+                const qsizetype at = error.description().indexOf(words, from);
+                EXPECT_GE(at, from) << words.toStdString() << "\n in: " << error.description().toStdString();
+                from = at < 0 ? from : at + words.size();
+            }
+        }
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM tblCustomers WHERE FirstName = 'X'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM tblCustomers WHERE CustNum > 900")), 2);
+}
+
+// The data manager of a person who keeps the shop (System Access and Delete
+// Authority), logged in: on the shop's server as his own login, which reads
+// and writes rows while the tables' definitions are the shop's owner's.
+class DataManagerOfAKeeper : public DataManagerOnAShop {
+protected:
+    void SetUp() override
+    {
+        DataManagerOnAShop::SetUp();
+        if (HasFatalFailure()) { return; }
+        store.addUser(QStringLiteral("KEEPER"), QStringLiteral("KEEPERPW"), 1,
+                      {.systemAccess = true, .deleteAuthority = true});
+        if (GetParam() == Store::Server) {
+            ASSERT_TRUE(gclsData->logOnAs(QStringLiteral("KEEPER"), QStringLiteral("KEEPERPW")));
+        }
+        gsUserID = QStringLiteral("KEEPER");
+        gUserRights = {.systemAccess = true, .deleteAuthority = true};
+        shopServer::setOwnerPasswordPrompt([this](const QString& role, const QString& database) {
+            asked << role + u'@' + database;
+            return ownersPassword;
+        });
+    }
+    void TearDown() override
+    {
+        shopServer::setOwnerPasswordPrompt({});
+        DataManagerOnAShop::TearDown();
+    }
+
+    // Runs a statement of the box as the keeper, answering Yes; the refusal's text, empty when it ran.
+    QString run(const QString& sql)
+    {
+        messages.clear();
+        asked.clear();
+        messages.queueAnswer(MsgAnswer::Yes);
+        try {
+            runStatement(db(), sql, false, StatementRights::ofUser());
+        } catch (const AppError& error) {
+            return QString::number(error.number()) + u' ' + error.description();
+        }
+        return QString();
+    }
+    QStringList shownTexts() const
+    {
+        QStringList out;
+        for (const ShownMessage& m : messages.shown()) { out << m.text.section(u'\n', 0, 0); }
+        return out;
+    }
+    // Whether the shop holds the table, as its owner sees it.
+    bool shopHolds(const QString& table) const
+    {
+        return store.openDatabase(Data)->hasObject(dao::Database::ObjectKind::Table, table);
+    }
+
+    QStringList asked;
+    std::optional<QString> ownersPassword;
+};
+
+// A table made from a query (as CREATE TABLE ... AS SELECT or SELECT ... INTO)
+// is asked about and holds the query's rows; on the server the owner makes it.
+TEST_P(DataManagerOfAKeeper, ATableMadeFromAQueryHoldsItsRows)
+{
+    // (The test server's owner logs on from the loopback address with any password.)
+    ownersPassword = QStringLiteral("typed");
+    const QString owner = store.server().role + u'@' + store.server().database;
+    for (const auto& [sql, table] :
+         {std::pair{QStringLiteral("CREATE TABLE tblNames AS SELECT LastName FROM tblCustomers WHERE CustNum > 900"),
+                    QStringLiteral("tblNames")},
+          std::pair{QStringLiteral("SELECT LastName INTO tblNames2 FROM tblCustomers WHERE CustNum > 900"),
+                    QStringLiteral("tblNames2")}}) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_EQ(run(sql), QString());
+        EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("Table %1 will be created.").arg(table),
+                                             QStringLiteral("Table %1 was created.").arg(table)}));
+        EXPECT_EQ(asked, GetParam() == Store::Server ? QStringList{owner} : QStringList());
+        // The keeper reads what was made.
+        EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM %1 WHERE LastName IN ('Adams', 'Zeller')").arg(table)), 2);
+    }
+}
+
+// On the server a change of a table's definition is the owner's: without the
+// owner's password it is refused, saying who may make it, before anything is
+// asked or changed; with it, it runs as the owner.
+TEST_P(DataManagerOfAKeeper, OnTheServerADefinitionIsTheOwnersToMake)
+{
+    if (GetParam() != Store::Server) { GTEST_SKIP() << "a data folder has no owner of its tables"; }
+    store.execute(Data, QStringLiteral("CREATE TABLE tblNotes (Note TEXT(50))"));
+    const QString owner = store.server().role;
+    const QString ownerAsked = owner + u'@' + store.server().database;
+
+    const QString refused = run(QStringLiteral("DROP TABLE tblNotes"));
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("3033 The statement was not run: it changes the schema (table "
+                                                  "tblnotes will be dropped)")) ||
+                refused.startsWith(QStringLiteral("3033 The statement was not run: it changes the schema (table "
+                                                  "tblNotes will be dropped)")))
+        << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("only the shop's owner (the role %1) makes, changes and drops tables, "
+                                                "indexes and views, and the owner's password was not given")
+                                     .arg(owner)))
+        << refused.toStdString();
+    EXPECT_EQ(asked, QStringList{ownerAsked});
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+    EXPECT_TRUE(shopHolds(QStringLiteral("tblNotes")));
+
+    ownersPassword = QStringLiteral("typed");
+    for (const auto& [sql, question, holds] :
+         {std::tuple{QStringLiteral("DROP TABLE tblNotes"), QStringLiteral("will be dropped."), false},
+          std::tuple{QStringLiteral("CREATE TABLE tblNotes (Note TEXT(50))"), QStringLiteral("will be created."), true}}) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_EQ(run(sql), QString());
+        EXPECT_EQ(asked, QStringList{ownerAsked});
+        ASSERT_EQ(messages.shown().size(), 2);
+        EXPECT_TRUE(messages.shown().first().text.section(u'\n', 0, 0).endsWith(question))
+            << messages.shown().first().text.toStdString();
+        EXPECT_EQ(shopHolds(QStringLiteral("tblNotes")), holds);
+    }
+    // The keeper reads and empties the table the owner made, and reads the
+    // shop's tables as before.
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM tblNotes")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM tblCustomers WHERE CustNum > 900")), 2);
+    EXPECT_EQ(run(QStringLiteral("DELETE FROM tblNotes")), QString());
+    EXPECT_TRUE(asked.isEmpty());
+
+    // A table the owner copied the customers' numbers into is not given to
+    // the keeper, who reads them only masked.
+    store.execute(Data, QStringLiteral("UPDATE tblCustomers SET SocialSecurityNumber = '123-45-6789'"));
+    EXPECT_EQ(run(QStringLiteral("SELECT LastName, SocialSecurityNumber INTO tblCopy FROM tblCustomers")), QString());
+    EXPECT_TRUE(shopHolds(QStringLiteral("tblCopy")));
+    EXPECT_THROW(db().firstValue(QStringLiteral("SELECT SocialSecurityNumber FROM tblCopy")), AppError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, DataManagerOfAKeeper, everyStore(), storeName);
 
 INSTANTIATE_TEST_SUITE_P(Stores, DataManagerTest, everyStore(), storeName);
 

@@ -7,7 +7,7 @@
 #include "core/Globals.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
-#include "orders/CardNumberBox.h"
+#include "core/controls/CardNumberBox.h"
 #include "orders/OrderWindowLink.h"
 #include "orders/frmCustomerAdd.h"
 #include "orders/frmOrderLst.h"

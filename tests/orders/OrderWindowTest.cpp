@@ -8,7 +8,7 @@
 #include "core/controls/GridCombo.h"
 #include "core/controls/NumericEdit.h"
 #include "core/controls/TimeEdit.h"
-#include "orders/CardNumberBox.h"
+#include "core/controls/CardNumberBox.h"
 #include "orders/OrderWindowLink.h"
 #include "orders/frmCustomerAdd.h"
 #include "orders/frmOrderNew.h"

@@ -26,6 +26,7 @@ struct Judgement {
     QString schemaChange;   // in words, for a change of the schema
     QString changedTable;   // a table whose rows are written
     QString droppedTable;
+    QString createdTable;   // a table being made
     QString triggerTable;   // the table of a trigger being dropped
 };
 
@@ -65,8 +66,11 @@ Judgement judge(int action, const char* a1In, const char* a2In, const char* data
     switch (action) {
     case SQLITE_CREATE_INDEX: created("index", a1); break;
     case SQLITE_CREATE_TEMP_INDEX: created("temporary index", a1); break;
-    case SQLITE_CREATE_TABLE: created("table", a1); break;
-    case SQLITE_CREATE_TEMP_TABLE: created("temporary table", a1); break;
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_TABLE:
+        created(action == SQLITE_CREATE_TABLE ? "table" : "temporary table", a1);
+        j.createdTable = a1;
+        break;
     case SQLITE_CREATE_TRIGGER: created("trigger", a1); break;
     case SQLITE_CREATE_TEMP_TRIGGER: created("temporary trigger", a1); break;
     case SQLITE_CREATE_VIEW: created("view", a1); break;
@@ -147,18 +151,27 @@ struct PlanCollector {
     bool sawAction = false;
     QStringList changed;
     QStringList dropped;
+    QStringList createdNow;
+    // Tables the statements make: rows written into them change none of
+    // the database's rows.
+    QStringList created;
 
     void startStatement()
     {
         sawAction = false;
         changed.clear();
         dropped.clear();
+        createdNow.clear();
     }
     void endStatement()
     {
-        // A dropped table's rows go with it: no change of rows of its own.
+        created << createdNow;
+        // A dropped table's rows go with it, and a table made here has none
+        // of the database's: no change of rows of their own.
         for (const QString& table : changed) {
-            if (dropped.contains(table, Qt::CaseInsensitive)) { continue; }
+            if (dropped.contains(table, Qt::CaseInsensitive) || created.contains(table, Qt::CaseInsensitive)) {
+                continue;
+            }
             if (!actions.changedTables.contains(table, Qt::CaseInsensitive)) { actions.changedTables << table; }
         }
     }
@@ -176,6 +189,7 @@ struct PlanCollector {
         }
         if (!j.changedTable.isEmpty()) { changed << j.changedTable; }
         if (!j.droppedTable.isEmpty()) { dropped << j.droppedTable; }
+        if (!j.createdTable.isEmpty()) { createdNow << j.createdTable; }
         return refused;
     }
 };
@@ -194,6 +208,36 @@ int guard(void* self, int action, const char* a1, const char* a2, const char* da
 struct AuthorizerOff {
     sqlite3* handle;
     ~AuthorizerOff() { setAuthorizer(handle, nullptr, nullptr); }
+};
+
+// The tables a plan's statements make, made for the plan alone: a statement
+// after the one that makes a table (the INSERT that fills a table made from
+// a query) can be prepared only once the table is there. They are made
+// inside a savepoint that the end of the plan takes back, whatever happens.
+class PlanTables {
+public:
+    explicit PlanTables(sqlite3* handle) : m_handle(handle) {}
+    ~PlanTables()
+    {
+        if (m_open) { sqlite3_exec(m_handle, "ROLLBACK TO qz_plan; RELEASE qz_plan", nullptr, nullptr, nullptr); }
+    }
+    PlanTables(const PlanTables&) = delete;
+    PlanTables& operator=(const PlanTables&) = delete;
+
+    // Runs a statement that makes a table, the authorizer off while it runs
+    // (it was weighed as it was prepared). One that fails makes nothing: the
+    // statements after it then fail to prepare as they would run.
+    void make(const QString& statement, PlanCollector& collector)
+    {
+        setAuthorizer(m_handle, nullptr, nullptr);
+        if (!m_open) { m_open = sqlite3_exec(m_handle, "SAVEPOINT qz_plan", nullptr, nullptr, nullptr) == SQLITE_OK; }
+        if (m_open) { sqlite3_exec(m_handle, statement.toUtf8().constData(), nullptr, nullptr, nullptr); }
+        setAuthorizer(m_handle, &collect, &collector);
+    }
+
+private:
+    sqlite3* m_handle;
+    bool m_open = false;
 };
 
 } // namespace
@@ -229,16 +273,21 @@ std::optional<QString> makeEachStatement(sqlite3* handle, const QString& sql, co
 StatementActions planFileStatements(sqlite3* handle, const QString& sql, const QString& fileName)
 {
     PlanCollector collector;
+    PlanTables tables(handle);
     setAuthorizer(handle, &collect, &collector);
     const AuthorizerOff off{handle};
     const auto unmade = makeEachStatement(handle, sql, [&] { collector.startStatement(); },
                                           [&](const QString& statement) {
         collector.endStatement();
+        if (!collector.createdNow.isEmpty() && collector.actions.refused.isEmpty()) {
+            tables.make(statement, collector);
+        }
         if (!collector.sawAction) {
             collector.actions.unknownStatement = true;
             if (collector.actions.refused.isEmpty()) {
                 collector.actions.refused =
-                    QStringLiteral("it is a statement (%1) that does not tell what it touches").arg(sqltext::leadingKeyword(statement));
+                    QStringLiteral("it is %1, of which the database engine does not tell what it touches, so it "
+                                   "cannot be weighed before it runs").arg(sqltext::statementKind(statement));
             }
         }
     });

@@ -97,7 +97,7 @@ TEST_P(StatementPlans, WhatIsNeverLetThroughIsRefusedWithoutTakingEffect)
             {QStringLiteral("SELECT * FROM information_schema.tables"), QStringLiteral("server's own catalogue")},
             {QStringLiteral("UPDATE %1.Sales SET Qty = 0").arg(settings.systemSchema), settings.systemSchema},
             {QStringLiteral("DROP TABLE qz_properties"), QStringLiteral("engine's own table qz_properties")},
-            {QStringLiteral("GRANT ALL ON Sales TO PUBLIC"), QStringLiteral("(GRANT)")},
+            {QStringLiteral("GRANT ALL ON Sales TO PUBLIC"), QStringLiteral("a GRANT statement")},
         };
     } else {
         cases += {

@@ -1,11 +1,11 @@
 #pragma once
-// The box of a card or identity number on the order window. A user who may
-// see such numbers reads and edits it as a plain text box. For anyone else a
-// stored number shows as "****" and its last four characters (or "****"
-// alone), never in the clear: typing into the box replaces the whole number,
-// a number typed into an empty box is taken whole, and what is typed is
-// masked again once the person leaves the box. The bound value (`Text`) is
-// the number itself.
+// The box of a card or identity number: the order window's, and the tax
+// number of an installer or sales rep. A user who may see such numbers reads
+// and edits it as a plain text box. For anyone else a stored number shows as
+// "****" and its last four characters (or "****" alone), never in the clear:
+// typing into the box replaces the whole number, a number typed into an empty
+// box is taken whole, and what is typed is masked again once the person
+// leaves the box. The bound value (`Text`) is the number itself.
 
 #include <QtWidgets/QWidget>
 
@@ -36,6 +36,8 @@ public:
 
     // The masked form of a number as `shown` shows it.
     static QString masked(const QString& number, Shown shown);
+    // How the logged-in user is shown such numbers: whole with the right, else by their last four.
+    static Shown shownToUser();
 
 Q_SIGNALS:
     void textChanged(const QString& text);

@@ -1,4 +1,4 @@
-#include "orders/CardNumberBox.h"
+#include "core/controls/CardNumberBox.h"
 
 #include "core/CardNumbers.h"
 
@@ -23,6 +23,11 @@ QString CardNumberBox::masked(const QString& number, Shown shown)
     if (number.isEmpty() || shown == Shown::Clear) { return number; }
     if (shown == Shown::Nothing) { return QStringLiteral("****"); }
     return cardNumbers::lastFour(number);
+}
+
+CardNumberBox::Shown CardNumberBox::shownToUser()
+{
+    return cardNumbers::shownInClear() ? Shown::Clear : Shown::LastFour;
 }
 
 void CardNumberBox::setText(const QString& text)
