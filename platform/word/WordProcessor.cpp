@@ -1,8 +1,8 @@
 #include "platform/word/WordProcessor.h"
 
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/HelperPrograms.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -23,22 +23,6 @@ std::optional<Setup>& overridden()
 {
     static std::optional<Setup> setup;
     return setup;
-}
-
-QString bridgeProgram()
-{
-    QStringList candidates;
-    if (QCoreApplication::instance()) {
-        const QString dir = QCoreApplication::applicationDirPath();
-        candidates << dir + QLatin1Char('/') + kBridgeName << dir + QStringLiteral("/../share/quenzar/") + kBridgeName;
-    }
-#ifdef QUENZAR_WORD_BRIDGE_BUILD_COPY
-    candidates << QStringLiteral(QUENZAR_WORD_BRIDGE_BUILD_COPY);
-#endif
-    for (const QString& candidate : candidates) {
-        if (QFileInfo(candidate).isFile()) { return QFileInfo(candidate).absoluteFilePath(); }
-    }
-    return QString();
 }
 
 QString userName()
@@ -150,9 +134,12 @@ void mergeWith(const QString& document, const QString& dataFile, QJsonObject req
 Setup defaultSetup()
 {
     Setup s;
-    const QFileInfo debian(QStringLiteral("/usr/bin/python3"));
-    s.python = debian.isExecutable() ? debian.absoluteFilePath() : QStandardPaths::findExecutable(QStringLiteral("python3"));
-    s.bridge = bridgeProgram();
+    s.python = systemPython();
+#ifdef QUENZAR_WORD_BRIDGE_BUILD_COPY
+    s.bridge = helperProgram(kBridgeName, QStringLiteral(QUENZAR_WORD_BRIDGE_BUILD_COPY));
+#else
+    s.bridge = helperProgram(kBridgeName, QString());
+#endif
     s.office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (s.office.isEmpty()) { s.office = QStringLiteral("/usr/bin/soffice"); }
     s.showPipe = QStringLiteral("quenzar-word-") + userName();
