@@ -694,6 +694,14 @@ TEST_P(WordPapers, AFailedMergeSaysWhyAndLeavesNothing)
         EXPECT_TRUE(leftInTemp().isEmpty()) << leftInTemp().join(u',').toStdString();
     }
     word::setSetup(wordSetup);
+
+    // An order the merge query has no row of: the message, and no document.
+    orders::printOrderPapers(order("1", "501", "101"));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown().last().text, QStringLiteral("Error Creating Word Merge File"));
+    EXPECT_EQ(messages.shown().last().title, QStringLiteral("Contact Support:"));
+    EXPECT_EQ(messages.shown().last().buttons, 64);
+    EXPECT_FALSE(QFileInfo::exists(saved));
     EXPECT_TRUE(shown(1).isEmpty());
     EXPECT_TRUE(pdf->writtenFiles().isEmpty());
 }

@@ -220,7 +220,7 @@ TEST_F(SettingsTest, FirstRunOffersANewDataFolder)
     // Accepted: the folder is made and stored without the dialog.
     messages.queueAnswer(MsgAnswer::Yes);
     EXPECT_EQ(GetSystemRegistryInformation(), QStringLiteral("OK"));
-    ASSERT_EQ(messages.shown().size(), 1) << messages.last().text.toStdString();
+    ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.last().text.contains(QLatin1String("Create a new data folder in ") + settings.proposed));
     EXPECT_EQ(settings.created, QStringList{settings.proposed});
     EXPECT_TRUE(settings.shown.isEmpty());
@@ -274,7 +274,7 @@ TEST_F(SettingsTest, FirstRunNamesEachStageOfTheNewFolderInAProgressWindow)
 
     messages.queueAnswer(MsgAnswer::Yes);
     EXPECT_EQ(GetSystemRegistryInformation(), QStringLiteral("OK"));
-    ASSERT_EQ(messages.shown().size(), 1);
+    ASSERT_EQ(messages.shown().size(), 1) << messages.last().text.toStdString();
     EXPECT_TRUE(QFile::exists(settings.proposed + QStringLiteral("System.MDB")));
     const QStringList expected = {
         QStringLiteral("DATA.MDB: Making the shop's tables: DATA.MDB... 0/6"),
