@@ -25,11 +25,21 @@ std::optional<Setup>& overridden()
     return setup;
 }
 
+// The login name as a pipe's name may hold it: letters, digits, "-" and "_"
+// (the word processor reads ";" and "," in its connection text).
 QString userName()
 {
     QString name = qEnvironmentVariable("USER");
     if (name.isEmpty()) { name = qEnvironmentVariable("LOGNAME"); }
-    return name.isEmpty() ? QStringLiteral("user") : name;
+    QString plain;
+    for (const QChar c : name) {
+        if (c.isLetterOrNumber() && c.unicode() < 128) {
+            plain += c;
+        } else if (c == u'-' || c == u'_') {
+            plain += c;
+        }
+    }
+    return plain.isEmpty() ? QStringLiteral("user") : plain;
 }
 
 long numberOf(const QString& code)
