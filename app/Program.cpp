@@ -121,7 +121,9 @@ void installMainWindowCommands(MDIForm& window)
     startup::installMainWindowCommands(window);
     // The data import library's wizard: a shop brings its customers and stock from its old files.
     window.mainMenu().setCommand(QStringLiteral("mnuImportQBCustomers"), [] { qximport::openQuenzarImport(); });
-    window.mainMenu().setCommand(QStringLiteral("mnuReplicate"), [] { replication::SynchronizeDatabase(); });
+    window.mainMenu().setCommand(QStringLiteral("mnuReplicate"), [&window] {
+        replication::SynchronizeDatabase([&window](const QString& line) { window.printLine(line); });
+    });
 }
 
 int run(int argc, char* argv[], const Options& options)

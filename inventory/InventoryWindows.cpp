@@ -14,6 +14,7 @@
 #include "inventory/frmInvLoad.h"
 #include "inventory/frmModelAdd.h"
 #include "inventory/frmModelLst.h"
+#include "inventory/frmModels.h"
 #include "inventory/frmPurchasesAdd.h"
 #include "inventory/frmPurchasesLst.h"
 #include "inventory/frmTransferInventory.h"
@@ -27,6 +28,7 @@ void registerWindows()
     openers.registerOpener(QStringLiteral("frmInventoryAdd"), [] { return new frmInventoryAdd; });
     openers.registerOpener(QStringLiteral("frmModelLst"), [] { return new frmModelLst; });
     openers.registerOpener(QStringLiteral("frmModelAdd"), [] { return new frmModelAdd; });
+    openers.registerOpener(QStringLiteral("frmModels"), [] { return new frmModels; });
     openers.registerOpener(QStringLiteral("frmLocationLst"), [] { return new frmLocationLst; });
     openers.registerOpener(QStringLiteral("frmLocationAdd"), [] { return new frmLocationAdd; });
     openers.registerOpener(QStringLiteral("frmManufacturerLst"), [] { return new frmManufacturerLst; });

@@ -8,7 +8,8 @@
 // window "frmInvLoad" and the transfer "frmTransferInventory"; the check-out
 // batches "frmInvCheckOutLst" and "frmInvCheckOutAdd" with their bulk items
 // "frmCheckOutBulkItems" and check-out scan "frmInvCheckOutLoad", the
-// check-in scan "frmInvCheckInLoad" and the on-hand count "frmInvReconcile".
+// check-in scan "frmInvCheckInLoad", the on-hand count "frmInvReconcile" and
+// the equipment pick list "frmModels".
 
 namespace inventory {
 

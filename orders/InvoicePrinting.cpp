@@ -1,9 +1,9 @@
 #include "orders/InvoicePrinting.h"
 
-#include "core/DesktopHelpers.h"
 #include "core/FileFunctions.h"
 #include "core/Globals.h"
 #include "core/MailMergeFile.h"
+#include "core/ProgramPrinter.h"
 #include "core/ReportDatabases.h"
 #include "core/ReportsFolder.h"
 #include "core/clsData.h"
@@ -11,13 +11,17 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
+#include "platform/print/PrintDialogs.h"
+#include "platform/print/PrintOutput.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
+#include "platform/word/WordProcessor.h"
 
 #include <QtCore/QFileInfo>
-#include <QtCore/QUrl>
+#include <QtPrintSupport/QPrinter>
+#include <QtPrintSupport/QPrinterInfo>
 #include <optional>
 
 namespace orders {
@@ -57,7 +61,29 @@ void output(report::Application& application, const QString& fileName, const QSt
     }
 }
 
-// The Word path: the data file, then the merge document in the word processor.
+// The merged document printed on the printer of Printer Setup; with "Save as
+// PDF" chosen there, saved where the person says (nothing when cancelled).
+void printMerged(const QString& document, const QString& dataFile)
+{
+    QPrinter& printer = programPrinter();
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        QString path = printer.outputFileName();
+        if (path.isEmpty()) {
+            const std::optional<QString> chosen =
+                print::printDialogs().pdfFileName(print::pdfFileNameFor(QFileInfo(document).completeBaseName()));
+            if (!chosen) { return; }
+            path = *chosen;
+        }
+        word::mergeToPdf(document, dataFile, path);
+        return;
+    }
+    print::PrinterOutput(printer).checkReady();
+    const QString name = printer.printerName().isEmpty() ? QPrinterInfo::defaultPrinterName() : printer.printerName();
+    word::mergeAndPrint(document, dataFile, name);
+}
+
+// The Word path: the data file, then the merge document in the word processor
+// as the output mode says.
 void openWordInvoice(clsData& data, dao::Database& db, const OrderPapers& papers, dao::Recordset& provider)
 {
     const auto text = [&provider](const char* field) {
@@ -84,12 +110,13 @@ void openWordInvoice(clsData& data, dao::Database& db, const OrderPapers& papers
     if (mode < 0 || mode > 2) { return; }
     const QString document = funcFile::ResolvedPath(mailMergeFolder() + documentName);
     if (documentName.isEmpty() || !QFileInfo(document).isFile()) {
-        throw AppError(5174, QStringLiteral("Quenzar"),
+        throw AppError(word::WordError::MissingDocument, QStringLiteral("Quenzar"),
                        QStringLiteral("The merge document \"%1\" is not in the mail-merge documents folder.").arg(documentName));
     }
-    if (!shellService().openUrl(QUrl::fromLocalFile(document))) {
-        throw AppError(429, QStringLiteral("Quenzar"),
-                       QStringLiteral("No word processor on this computer opens the merge document \"%1\".").arg(document));
+    switch (mode) {
+    case 0: word::showNewDocument(document); break;
+    case 1: word::mergeAndShow(document, mailMergeDataFile()); break;
+    default: printMerged(document, mailMergeDataFile()); break;
     }
 }
 

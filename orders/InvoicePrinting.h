@@ -3,11 +3,11 @@
 // and, where the location asks for it, the installer's worksheet, printed
 // through the report engine from the report files "Invoice.rpt" and
 // "Invwork.rpt" of the database folder for the order as stored; or, where the
-// order's programming provider uses a Word invoice, its merge document
-// (the provider's invoice document for promotion type 1, its service document
-// for type 2) opened in the desktop's word processor, after the merge data
-// file was written from the order's row of qryReport_WordInvoice1. The merge
-// itself runs in the word processor, over that data file.
+// order's programming provider uses a Word invoice, a mail merge in the
+// desktop's word processor (platform/word) of its merge document (the
+// provider's invoice document for promotion type 1, its service document for
+// type 2) over the merge data file written from the order's row of
+// qryReport_WordInvoice1.
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -34,11 +34,14 @@ QString orderSelection(const QString& locationNum, const QString& orderNum);
 
 // Prints or previews the papers as the location's invoice output mode says:
 // 0 or 1 preview, 2 or 3 print without a print dialog, anything else
-// nothing. A Word invoice: the data file always, and for 0, 1 and 2 the
-// merge document opened; an order the merge query finds no row of shows
-// "Error Creating Word Merge File". Raises what fails: a missing provider, a
-// report file that cannot be opened, a merge document that is missing or
-// that nothing on the desktop opens.
+// nothing. A Word invoice: the data file always; then for 0 a new document
+// based on the merge document shown, for 1 the merge shown as a new
+// document, for 2 the merge printed on the printer of Printer Setup (with
+// "Save as PDF", saved where the person says), the word processor not shown.
+// An order the merge query finds no row of shows "Error Creating Word Merge
+// File". Raises what fails: a missing provider, a report file that cannot be
+// opened, a merge document that is missing, a merge field the data file
+// lacks, a word processor that is not installed or does not answer.
 void printOrderPapers(const OrderPapers& papers);
 
 } // namespace orders

@@ -12,6 +12,13 @@
 #include <QtCore/QSettings>
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace replication {
 
 namespace {
@@ -141,6 +148,117 @@ QString masterSchemaOf(const QString& odbcSource)
     if (odbcSource == QLatin1String("dbData")) { return QStringLiteral("quenzar_data"); }
     if (odbcSource == QLatin1String("dbSystem")) { return QStringLiteral("quenzar_system"); }
     return QString();
+}
+
+namespace {
+
+// The shop server's terms for the master's settings: the exchange's link and
+// the reach test go out alike.
+dao::server::Settings serverSettingsOf(const MasterSettings& m)
+{
+    dao::server::Settings server;
+    server.host = m.host;
+    server.port = m.port;
+    server.database = m.database;
+    server.role = m.role;
+    server.password = m.password;
+    server.passFile = m.passFile;
+    server.sslMode = m.sslMode;
+    server.sslRootCert = m.sslRootCert;
+    return server;
+}
+
+// Connects to the master's address and port; what that found, Reached when
+// something there took the connection.
+MasterReach connectToAddress(const MasterSettings& settings, int waitMilliseconds)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const QByteArray port = QByteArray::number(settings.port);
+    const int resolved = getaddrinfo(settings.host.toUtf8().constData(), port.constData(), &hints, &found);
+    if (resolved != 0) {
+        // A name no one knows is an address that answers nothing; a name that
+        // cannot be looked up at all means no network.
+        return resolved == EAI_NONAME ? MasterReach::NoAnswer : MasterReach::NoNetwork;
+    }
+    MasterReach reach = MasterReach::NoNetwork;
+    for (addrinfo* a = found; a; a = a->ai_next) {
+        const int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) { continue; }
+        int error = 0;
+        if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+            error = errno;
+            if (error == EINPROGRESS) {
+                pollfd p{fd, POLLOUT, 0};
+                const int ready = poll(&p, 1, waitMilliseconds);
+                socklen_t length = sizeof(error);
+                if (ready <= 0) {
+                    error = ETIMEDOUT;
+                } else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
+                    error = errno;
+                }
+            }
+        }
+        ::close(fd);
+        if (error == 0) {
+            reach = MasterReach::Reached;
+            break;
+        }
+        if (error == ECONNREFUSED) {
+            reach = MasterReach::Refused;
+        } else if (error == ETIMEDOUT && reach != MasterReach::Refused) {
+            reach = MasterReach::NoAnswer;
+        }
+    }
+    freeaddrinfo(found);
+    return reach;
+}
+
+} // namespace
+
+MasterReach reachMaster(const MasterSettings& settings, int waitMilliseconds)
+{
+    if (settings.host.trimmed().isEmpty()) { return MasterReach::NoAnswer; }
+    const MasterReach address = connectToAddress(settings, waitMilliseconds);
+    if (address != MasterReach::Reached) { return address; }
+    // The server itself, with the exchange's TLS settings; libpq waits two
+    // seconds at the least.
+    dao::server::Settings server = serverSettingsOf(settings);
+    QList<std::pair<QByteArray, QByteArray>> parameters = dao::server::connectionParameters(server, QByteArray(), false);
+    const QByteArray wait = QByteArray::number(std::max(2, (waitMilliseconds + 999) / 1000));
+    for (auto& [key, value] : parameters) {
+        if (key == "connect_timeout") { value = wait; }
+    }
+    std::vector<const char*> keys, values;
+    for (const auto& [key, value] : parameters) {
+        keys.push_back(key.constData());
+        values.push_back(value.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    switch (PQpingParams(keys.data(), values.data(), 0)) {
+    case PQPING_OK: return MasterReach::Reached;
+    case PQPING_REJECT: return MasterReach::Refused;
+    case PQPING_NO_ATTEMPT: return MasterReach::Refused;
+    case PQPING_NO_RESPONSE: break;
+    }
+    return MasterReach::NoAnswer;
+}
+
+QStringList connectionStateLines(MasterReach reach)
+{
+    const QString configured = QStringLiteral(
+        "Local system has a valid connection to the Internet, but it may or may not be currently connected.");
+    const QString localNetwork = QStringLiteral("Local system uses a local area network to connect to the Internet.");
+    switch (reach) {
+    case MasterReach::Reached:
+    case MasterReach::Refused: return {configured, localNetwork};
+    case MasterReach::NoAnswer: return {configured};
+    case MasterReach::NoNetwork: break;
+    }
+    return {QStringLiteral("Local system is in offline mode.")};
 }
 
 struct MasterLink::Connection {

@@ -78,6 +78,25 @@ struct MasterRows {
 // The schema of the master's database that holds a source's tables.
 QString masterSchemaOf(const QString& odbcSource);
 
+// What a try to reach the master found: its server answered; the address
+// refused the connection (nothing listens there, or the server takes none);
+// nothing answered within the wait; no network leads there.
+enum class MasterReach { Reached, Refused, NoAnswer, NoNetwork };
+
+// Whether this computer reaches the master the settings name as the exchange
+// reaches it (its address, port and TLS settings), waiting at most
+// `waitMilliseconds` for each step: the address is connected to, then the
+// server is asked to begin a session, which it answers before any logon (no
+// secret is sent). A master not named answers nothing.
+MasterReach reachMaster(const MasterSettings& settings, int waitMilliseconds);
+
+// The lines of the internet connection state that a finding writes on the
+// main window, in the order they are tested: the connection configured and
+// the local network where the master's address answered (reached or
+// refused), the connection configured alone where nothing answered, offline
+// without a network.
+QStringList connectionStateLines(MasterReach reach);
+
 class MasterLink {
 public:
     explicit MasterLink(MasterSettings settings);

@@ -509,7 +509,7 @@ void frmDataReplication::cmdShowStoreStatements_Click()
     m_txtStoreStatements->setPlainText(lines.join(u'\n'));
 }
 
-void SynchronizeDatabase()
+void SynchronizeDatabase(const std::function<void(const QString&)>& writeLine)
 {
     const QString procedure = QStringLiteral("MDIForm.mnuReplicate_Click");
     try {
@@ -560,6 +560,20 @@ void SynchronizeDatabase()
         }
         case 2:
         case 3: {
+            MasterReach reach = MasterReach::NoAnswer;
+            {
+                WaitCursor wait;
+                reach = reachMaster(MasterSettings::fromSettings(), kMasterReachWaitMs);
+            }
+            if (writeLine) {
+                for (const QString& line : connectionStateLines(reach)) { writeLine(line); }
+            }
+            if (reach != MasterReach::Reached) {
+                MsgBox(QStringLiteral("Please Establish a connection to the Interent\n\nIf you have a connection to the "
+                                      "Internet, then Call the System Administrator to make sure the Web Site is up."),
+                       MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("No Internet Connection:"));
+                break;
+            }
             QVariantMap properties{{QStringLiteral("ReplicationType"), type.toInt()},
                                    {QStringLiteral("ReplicationServer"), server.toString()},
                                    {QStringLiteral("DataPath"), gclsData->DBPath()},

@@ -7,6 +7,7 @@
 // (its role, tied to its location), applied at once or shown as statements.
 
 #include <QtWidgets/QWidget>
+#include <functional>
 
 class QCheckBox;
 class QLineEdit;
@@ -64,8 +65,15 @@ private:
     bool storeTyped(QString* role, int* location) const;
 };
 
-// The main window's "Synchronize Database" command for the workstation's location.
-void SynchronizeDatabase();
+// How long the internet synchronisation's connection test waits for the master.
+constexpr int kMasterReachWaitMs = 5000;
+
+// The main window's "Synchronize Database" command for the workstation's
+// location. Before an internet synchronisation (types 2 and 3) it tests
+// whether the master the settings name is reached, writing the connection
+// state's lines through `writeLine` (the main window's), and without it shows
+// "No Internet Connection:" and stops.
+void SynchronizeDatabase(const std::function<void(const QString&)>& writeLine = {});
 
 // Registers the windows with the program's openers.
 void registerWindows();

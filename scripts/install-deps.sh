@@ -17,6 +17,7 @@ packages=(
   libtiff-dev libsane-dev libsane1 sane-utils
   libfreexl-dev mdbtools-dev python3-xlwt
   postgresql libpq-dev openssl
+  libreoffice-writer python3-uno
 )
 
 missing=()

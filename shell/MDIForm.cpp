@@ -167,6 +167,21 @@ void MDIForm::setCloseHandler(CloseHandler handler)
     m_closeHandler = std::move(handler);
 }
 
+void MDIForm::printLine(const QString& line)
+{
+    m_printedLines.append(line);
+    if (!m_printed) {
+        m_printed = new QLabel(m_area->viewport());
+        m_printed->setObjectName(QStringLiteral("printedLines"));
+        m_printed->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_printed->move(8, 8);
+    }
+    m_printed->setText(m_printedLines.join(u'\n'));
+    m_printed->adjustSize();
+    m_printed->show();
+    m_printed->lower();
+}
+
 void MDIForm::closeEvent(QCloseEvent* event)
 {
     // The child windows close first; one that refuses (a save question

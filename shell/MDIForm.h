@@ -46,6 +46,12 @@ public:
     void setRowCount(qint64 rows);
     void setRowCountText(const QString& text);
 
+    // Writes a line of text onto the main window itself, below those written
+    // before (the internet connection test's state lines); the child windows
+    // stand above it.
+    void printLine(const QString& line);
+    QStringList printedLines() const { return m_printedLines; }
+
     // Applies the user's rights to the menus, the toolbar and the desktop, and
     // keeps them for every desktop opened later.
     void applyRights(const RightsPolicy& policy);
@@ -84,4 +90,6 @@ private:
     MainMenu::DataAccess m_data;
     CloseHandler m_closeHandler;
     bool m_skipExitPrompt = false;
+    QStringList m_printedLines;
+    QLabel* m_printed = nullptr;
 };

@@ -301,6 +301,16 @@ Services sessionServices(MDIForm& window)
     return services;
 }
 
+void GetUpdates(MDIForm& window)
+{
+    // Nothing is fetched: the notice, then the program ends as its exit
+    // would, without the question.
+    window.setSkipExitPrompt(true);
+    MsgBox(QStringLiteral("Quenzar Updates need to be applied\n\nQuenzar will be shut down and restarted"),
+           MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("Appling Updates:"));
+    window.close();
+}
+
 void installMainWindowCommands(MDIForm& window)
 {
     MainMenu::DataAccess access;
@@ -313,6 +323,7 @@ void installMainWindowCommands(MDIForm& window)
     registerActiveConnectionsWindow();
     window.mainMenu().setCommand(QStringLiteral("mnuDatabaseLocation"),
                                  [&window] { SetPreferences(sessionServices(window)); });
+    window.mainMenu().setCommand(QStringLiteral("mnuGetUpdates"), [&window] { GetUpdates(window); });
     window.setCloseHandler([&window] {
         if (!MDIForm_Unload(window.SkipExitPrompt())) { return false; }
         // The process ends with the main window, whatever other window stands open.

@@ -64,6 +64,11 @@ Services sessionServices(MDIForm& window);
 // start-up.
 void SetPreferences(const Services& services);
 
+// "Get Updates": tells that updates are to be applied, then closes the main
+// window without the exit question (the logout time is written as at every
+// exit). Nothing is downloaded.
+void GetUpdates(MDIForm& window);
+
 // Installs what the main window needs of the start-up's objects: the global
 // data object for its commands, the access log and the shell's tool windows,
 // and the shutdown.

@@ -1,13 +1,12 @@
 #include "platform/accounting/BridgeProcess.h"
 
 #include "platform/accounting/SdkError.h"
+#include "platform/runtime/HelperPrograms.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
 
 namespace accounting {
 
@@ -25,29 +24,6 @@ std::optional<BridgeCommand>& overridden()
 {
     static std::optional<BridgeCommand> command;
     return command;
-}
-
-QString bridgeProgram()
-{
-    QStringList candidates;
-    if (QCoreApplication::instance()) {
-        const QString dir = QCoreApplication::applicationDirPath();
-        candidates << dir + QLatin1Char('/') + kBridgeName << dir + QStringLiteral("/../share/quenzar/") + kBridgeName;
-    }
-#ifdef QUENZAR_BRIDGE_BUILD_COPY
-    candidates << QStringLiteral(QUENZAR_BRIDGE_BUILD_COPY);
-#endif
-    for (const QString& candidate : candidates) {
-        if (QFileInfo(candidate).isFile()) { return QFileInfo(candidate).absoluteFilePath(); }
-    }
-    return QString();
-}
-
-QString pythonInterpreter()
-{
-    const QFileInfo debian(QStringLiteral("/usr/bin/python3"));
-    if (debian.isExecutable()) { return debian.absoluteFilePath(); }
-    return QStandardPaths::findExecutable(QStringLiteral("python3"));
 }
 
 // The error number of each error code the bridge answers.
@@ -71,7 +47,12 @@ long errorNumber(const QString& code)
 
 BridgeCommand defaultBridgeCommand()
 {
-    return BridgeCommand{pythonInterpreter(), {QStringLiteral("-I"), bridgeProgram()}};
+#ifdef QUENZAR_BRIDGE_BUILD_COPY
+    const QString buildCopy = QStringLiteral(QUENZAR_BRIDGE_BUILD_COPY);
+#else
+    const QString buildCopy;
+#endif
+    return BridgeCommand{systemPython(), {QStringLiteral("-I"), helperProgram(kBridgeName, buildCopy)}};
 }
 
 void setBridgeCommand(std::optional<BridgeCommand> command) { overridden() = std::move(command); }

@@ -6,6 +6,12 @@
 #include "inventory/ModelRules.h"
 #include "inventory/frmModelAdd.h"
 #include "inventory/frmModelLst.h"
+#include "inventory/frmModels.h"
+#include "core/WindowOpeners.h"
+#include "core/entry/RecordGrid.h"
+#include "shell/MainMenu.h"
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMdiArea>
 #include "tests/inventory/InventoryFixture.h"
 #include "tests/orders/CatalogueTables.h"
 
@@ -287,6 +293,46 @@ TEST_P(ModelWindow, AStoredModelIsShownAsTheRulesWantItAndSavedSo)
     w->txtModelNumber->insert(QStringLiteral("lower"));
     EXPECT_EQ(w->txtModelNumber->text(), QStringLiteral("lower"));
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+// The hidden "&Test" item of the main menu shows the equipment pick list:
+// the active models by model number; Select keeps the chosen model's key.
+TEST_P(ModelWindow, TheHiddenTestItemShowsThePickListOfActiveModels)
+{
+    QMainWindow window;
+    auto* area = new QMdiArea;
+    window.setCentralWidget(area);
+    window.show();
+    windowOpeners().setMdiArea(area);
+    MainMenu menu(window, windowOpeners(), area);
+    EXPECT_FALSE(menu.item(QStringLiteral("mnuTest"))->isVisible());
+    ASSERT_TRUE(menu.isAvailable(QStringLiteral("mnuTest"))) << "the inventory registers frmModels";
+    // The window reads the test's data database.
+    windowOpeners().registerOpener(QStringLiteral("frmModels"), [this] {
+        auto* w = new frmModels;
+        w->setDataDatabase(db);
+        return w;
+    });
+    menu.run(QStringLiteral("mnuTest"));
+    auto* picker = qobject_cast<frmModels*>(windowOpeners().instance(QStringLiteral("frmModels")));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    QStringList models;
+    for (int r = 0; r < picker->gridModels()->model()->rowCount(); ++r) {
+        models << picker->gridModels()->rows()->index(r, 1).data().toString();
+    }
+    EXPECT_EQ(models, (QStringList{"DS-2", "RX-1"}));
+    menu.run(QStringLiteral("mnuTest"));
+    EXPECT_EQ(windowOpeners().instance(QStringLiteral("frmModels")), picker) << "one window, brought forward";
+
+    picker->gridModels()->selectRow(1);
+    picker->cmdSelect()->click();
+    EXPECT_EQ(picker->ModelID(), 3);
+    EXPECT_EQ(picker->PushedButton(), QStringLiteral("Select"));
+    EXPECT_FALSE(picker->isVisible());
+    deleteOpenWindows();
+    windowOpeners().setMdiArea(nullptr);
 }
 
 TEST_P(ModelWindow, TheListingCyclesItsViewsAndDeletes)

@@ -24,6 +24,8 @@
 #include "tests/support/PgCluster.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtWidgets/QCheckBox>
@@ -33,6 +35,12 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace replication;
 
@@ -290,6 +298,141 @@ TEST_P(SynchronizeDatabaseCommand, ActsOnTheLocationsReplicationType)
             EXPECT_FALSE(messages.last().text.contains(QStringLiteral("Process Complete")) && c.type == 1 && !c.server.isNull());
         }
         ASSERT_NE(gclsData, nullptr) << "the databases are open again";
+    }
+    gclsData.reset();
+}
+
+// A listening address that takes connections and never answers: the kernel
+// accepts them into its queue, nothing reads or writes.
+class SilentListener {
+public:
+    SilentListener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(m_fd, 8) == 0
+            && ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            m_port = ntohs(address.sin_port);
+        }
+    }
+    ~SilentListener() { ::close(m_fd); }
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+// The internet synchronisation's connection test reaches the master as the
+// exchange does: its server answering (with the exchange's TLS), an address
+// that refuses, one that never answers; each finding with its state lines.
+TEST(MasterReachTest, TheMastersServerAnswersOrTheFindingSaysWhyNot)
+{
+    REQUIRE_PG_SERVER();
+    const QString db = pg->createMasterDatabase();
+    const MasterSettings master = pg->roleSettings(db, QStringLiteral("nobody_yet"), QStringLiteral("unused"));
+    SilentListener silent;
+    ASSERT_NE(silent.port(), 0);
+    const QStringList answered{
+        QStringLiteral("Local system has a valid connection to the Internet, but it may or may not be currently connected."),
+        QStringLiteral("Local system uses a local area network to connect to the Internet.")};
+    struct Case {
+        const char* what;
+        std::function<void(MasterSettings&)> change;
+        MasterReach reach;
+        QStringList lines;
+    };
+    const QString authority = PgCluster::instance()->rootCertificate();
+    const Case cases[] = {
+        {"the master's server, before any logon", [](MasterSettings&) {}, MasterReach::Reached, answered},
+        {"its certificate checked against its authority",
+         [&authority](MasterSettings& m) {
+             m.sslMode = QStringLiteral("verify-ca");
+             m.sslRootCert = authority;
+         },
+         authority.isEmpty() ? MasterReach::NoAnswer : MasterReach::Reached, authority.isEmpty() ? QStringList{answered[0]} : answered},
+        // The exchange would refuse such a server: so does the test.
+        {"its certificate checked against other authorities",
+         [](MasterSettings& m) {
+             m.sslMode = QStringLiteral("verify-ca");
+             m.sslRootCert = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
+         },
+         MasterReach::NoAnswer, {answered[0]}},
+        {"a closed port", [](MasterSettings& m) { m.port = PgCluster::closedPort(); }, MasterReach::Refused, answered},
+        {"an address that never answers", [&silent](MasterSettings& m) { m.port = silent.port(); },
+         MasterReach::NoAnswer, {answered[0]}},
+        {"no master named", [](MasterSettings& m) { m.host.clear(); }, MasterReach::NoAnswer, {answered[0]}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MasterSettings settings = master;
+        c.change(settings);
+        QElapsedTimer took;
+        took.start();
+        const MasterReach reach = reachMaster(settings, 2000);
+        EXPECT_EQ(int(reach), int(c.reach));
+        EXPECT_LT(took.elapsed(), 10000) << "a short wait";
+        EXPECT_EQ(connectionStateLines(reach), c.lines);
+    }
+    EXPECT_EQ(connectionStateLines(MasterReach::NoNetwork), QStringList{QStringLiteral("Local system is in offline mode.")});
+}
+
+// Types 2 and 3 open the Internet Sync window only when the master answers;
+// else the box, and the window stays shut. The state lines go to the main window.
+TEST_P(SynchronizeDatabaseCommand, InternetSynchronisationFirstTestsTheConnectionToTheMaster)
+{
+    REQUIRE_PG_SERVER();
+    const QString db = pg->createMasterDatabase();
+    ReplicaStore store(GetParam());
+    store.openGlobal();
+    ASSERT_NE(gclsData, nullptr);
+    SilentListener silent;
+    registerWindows();
+    QStringList opened;
+    windowOpeners().setModalRunner([&opened](QWidget& w) {
+        opened << w.objectName() + u' ' + w.property("ReplicationType").toString();
+        return 0;
+    });
+    const auto forget = qScopeGuard([] { windowOpeners().setModalRunner({}); });
+    const MasterSettings master = pg->roleSettings(db, QStringLiteral("store_sync"), QStringLiteral("unused"));
+    struct Case {
+        int type;
+        int port;
+        bool reached;
+        int lines;
+    } cases[] = {
+        {2, master.port, true, 2},
+        {3, master.port, true, 2},
+        {2, PgCluster::closedPort(), false, 2},
+        {3, silent.port(), false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " port " << c.port);
+        MasterSettings settings = master;
+        settings.port = c.port;
+        MasterInSettings named(settings);
+        setDefaults(QStringLiteral("https://corporate.example"), c.type, QString());
+        opened.clear();
+        QStringList lines;
+        ScopedScriptedMessages messages;
+        SynchronizeDatabase([&lines](const QString& line) { lines << line; });
+        EXPECT_EQ(lines.size(), c.lines) << lines.join(u'|').toStdString();
+        if (c.reached) {
+            EXPECT_EQ(opened, QStringList{QStringLiteral("frmInternetSync %1").arg(c.type)});
+            EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().title.toStdString() << ": " << messages.last().text.toStdString();
+        } else {
+            EXPECT_TRUE(opened.isEmpty());
+            ASSERT_EQ(messages.shown().size(), 1);
+            EXPECT_EQ(messages.last().title, QStringLiteral("No Internet Connection:"));
+            EXPECT_EQ(messages.last().text,
+                      QStringLiteral("Please Establish a connection to the Interent\n\nIf you have a connection to the "
+                                     "Internet, then Call the System Administrator to make sure the Web Site is up."));
+            EXPECT_EQ(messages.last().buttons, 64);
+        }
+        ASSERT_NE(gclsData, nullptr);
     }
     gclsData.reset();
 }

@@ -26,6 +26,7 @@
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/runtime/AppError.h"
+#include "platform/word/WordProcessor.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/OrgLab.h"
 #include "reports/ReportsWindows.h"
@@ -34,10 +35,16 @@
 #include "schema/SchemaTools.h"
 #include "tests/platform/print/PrintTestSupport.h"
 #include "tests/support/PdfReader.h"
+#include "tests/support/TestPlaces.h"
 #include "tests/support/WindowFixture.h"
 #include "tests/reports/ReportStoreFixture.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QProcess>
+#include <QtCore/QUrl>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
@@ -441,64 +448,262 @@ TEST_P(OrderPapers, AnOrderNumberThatIsNoNumberPrintsNothing)
 }
 
 // A provider whose invoices are mail-merge documents: the merge data file
-// from the order's row, then the document of the promotion's type opened in
-// the desktop's word processor, as the output mode says.
-TEST_P(OrderPapers, AWordInvoiceWritesTheMergeFileAndOpensTheProvidersDocument)
-{
-    const QString previousFolder = gsMailMergeFolder;
-    const QString documents = mailMergeDocuments();
-    const QString dataFile = folder.path() + QStringLiteral("SlsDocs.txt");
-    QSettings().setValue(QStringLiteral("Documents/MailMergeDataFile"), dataFile);
-    QFile invoice(documents + QStringLiteral("WordyInvoice.odt"));
-    ASSERT_TRUE(invoice.open(QIODevice::WriteOnly));
-    invoice.close();
-    data("UPDATE tlkpProgrammingProviders SET WordInvoiceDoc = 'WordyInvoice.odt', ServiceDoc = 'WordyService.odt' "
-         "WHERE ProgrammingProviderID = 78");
-    data("INSERT INTO tblPromotion (PromoID, ProgrammingProviderID, PromotionTypeID) VALUES (5, 78, 1)");
-    data("UPDATE tblOrderHeader SET PromoID = 5, ProgrammingProviderID = 78 WHERE OrderNum = 500");
-    ScriptedShellService shell;
-    const orders::OrderPapers order{QStringLiteral("1"), QStringLiteral("500"), QVariant(78), QStringLiteral("100"),
-                                    QStringLiteral("1")};
-    struct Case {
-        int mode;
-        bool opened;
-    };
-    for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, false}}) {
-        SCOPED_TRACE(c.mode);
-        setInvoiceOutput(c.mode, false);
-        QFile::remove(dataFile);
-        shell.opened.clear();
-        orders::printOrderPapers(order);
-        EXPECT_TRUE(QFile::exists(dataFile));
-        ASSERT_EQ(shell.opened.size(), c.opened ? 1 : 0);
-        if (c.opened) { EXPECT_EQ(shell.opened.first().toLocalFile(), documents + QStringLiteral("WordyInvoice.odt")); }
+// from the order's row, then the document of the promotion's type in the
+// desktop's word processor as the output mode says. The word processor is
+// the system's own (libreoffice-writer), headless; what it shows is read back
+// from it, and the merge documents are made by it (word-documents.py).
+class WordPapers : public OrderPapers {
+protected:
+    void SetUp() override
+    {
+        OrderPapers::SetUp();
+        if (HasFatalFailure()) { return; }
+        ASSERT_TRUE(QFileInfo(QStringLiteral("/usr/bin/soffice")).isExecutable())
+            << "the word processor is not installed (scripts/install-deps.sh installs libreoffice-writer)";
+        previousFolder = gsMailMergeFolder;
+        documents = mailMergeDocuments();
+        dataFile = folder.path() + QStringLiteral("SlsDocs.txt");
+        QSettings().setValue(QStringLiteral("Documents/MailMergeDataFile"), dataFile);
+        data("UPDATE tlkpProgrammingProviders SET WordInvoiceDoc = 'WordyInvoice.odt', ServiceDoc = 'WordyService.docx' "
+             "WHERE ProgrammingProviderID = 78");
+        data("INSERT INTO tblPromotion (PromoID, ProgrammingProviderID, PromotionTypeID) VALUES (5, 78, 1)");
+        data("UPDATE tblOrderHeader SET PromoID = 5, ProgrammingProviderID = 78 WHERE OrderNum = 500");
+        // The user's temporary folder is the test's own, so that what a merge
+        // leaves there shows.
+        previousTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QDir(temp.path()).absolutePath().toUtf8());
+        wordSetup = word::defaultSetup();
+        static int run = 0;
+        wordSetup.showPipe = QStringLiteral("quenzar-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++run);
+        wordSetup.showHeadless = true;
+        wordSetup.showProfile = QUrl::fromLocalFile(showProfile.path()).toString();
+        word::setSetup(wordSetup);
     }
+
+    void TearDown() override
+    {
+        if (!wordSetup.showPipe.isEmpty()) { helper({QStringLiteral("quit"), wordSetup.showPipe}); }
+        word::setSetup(std::nullopt);
+        if (!wordSetup.showPipe.isEmpty()) { qputenv("TMPDIR", previousTemp); }
+        gsMailMergeFolder = previousFolder;
+        QSettings().remove(QStringLiteral("Documents"));
+        OrderPapers::TearDown();
+    }
+
+    // Runs tests/reports/word-documents.py; its output.
+    static QString helper(const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(QStringLiteral("/usr/bin/python3"),
+                      QStringList{QStringLiteral("-I"), inSources("tests/reports/word-documents.py")} + arguments);
+        EXPECT_TRUE(process.waitForFinished(120000)) << arguments.join(u' ').toStdString();
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    // A merge document of the mail-merge folder, made by the word processor:
+    // `text` with each {Name} a merge field.
+    void makeDocument(const QString& name, const QString& text)
+    {
+        helper({QStringLiteral("make"), documents + name, text});
+        ASSERT_TRUE(QFileInfo::exists(documents + name)) << name.toStdString();
+    }
+
+    struct Shown {
+        QString text;
+        int fields = 0;
+    };
+    // The documents the word processor shows, in the order it opened them.
+    QList<Shown> shown(double wait = 10)
+    {
+        QList<Shown> out;
+        const QJsonArray docs =
+            QJsonDocument::fromJson(helper({QStringLiteral("texts"), wordSetup.showPipe, QString::number(wait)}).toUtf8())
+                .array();
+        for (const QJsonValue& doc : docs) {
+            out.append({doc[QStringLiteral("text")].toString(), doc[QStringLiteral("fields")].toInt()});
+        }
+        return out;
+    }
+
+    // What a merge leaves in the user's temporary folder, but the working
+    // folder of the word processor that shows the documents (lu*.tmp), which
+    // lives on.
+    QStringList leftInTemp() const
+    {
+        QStringList left = QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        left.removeIf([](const QString& name) {
+            return name.startsWith(QLatin1String("lu")) && name.endsWith(QLatin1String(".tmp"));
+        });
+        return left;
+    }
+
+    static orders::OrderPapers order(const char* promotionType, const char* orderNum = "500", const char* custNum = "100")
+    {
+        return {QStringLiteral("1"), QLatin1String(orderNum), QVariant(78), QLatin1String(custNum),
+                QLatin1String(promotionType)};
+    }
+
+    // The texts of an invoice of order 500 with every field filled.
+    static QStringList filled()
+    {
+        return {QStringLiteral("order 500 of Pat Ames"), QStringLiteral("9 Elm Street, Troy"),
+                QStringLiteral("balance 169.95")};
+    }
+
+    static const QString kLetter;
+
+    QString previousFolder;
+    QString documents;
+    QString dataFile;
+    TempFolder temp;
+    TempFolder showProfile;
+    QByteArray previousTemp;
+    word::Setup wordSetup;
+};
+
+const QString WordPapers::kLetter = QStringLiteral("Invoice: order {OrderNum} of {FirstName} {LastName}, {Address1}, "
+                                                   "{City}, balance {Balance}.");
+
+// Mode 3 writes the data file alone; 0 shows a new document based on the
+// merge document, unmerged; 1 shows the merge of the .odt (promotion type 1)
+// and of the .docx (type 2), every field filled and none left; 2 prints it,
+// here as "Save as PDF", to the file the person names. No merged document is
+// left in the user's temporary folder.
+TEST_P(WordPapers, EachOutputModeMergesShowsOrPrintsTheProvidersDocument)
+{
+    makeDocument(QStringLiteral("WordyInvoice.odt"), kLetter);
+    makeDocument(QStringLiteral("WordyService.docx"), QStringLiteral("Service call. ") + kLetter);
+    const QByteArray document = fileText(documents + QStringLiteral("WordyInvoice.odt")).toUtf8();
+
+    setInvoiceOutput(3, false);
+    orders::printOrderPapers(order("1"));
     QFile written(dataFile);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().contains("\"Ames\"")) << dataFile.toStdString();
+    EXPECT_EQ(written.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    EXPECT_TRUE(shown(1).isEmpty()) << "mode 3 starts no word processor";
+
+    setInvoiceOutput(0, false);
+    orders::printOrderPapers(order("1"));
+    QList<Shown> docs = shown();
+    ASSERT_EQ(docs.size(), 1);
+    EXPECT_EQ(docs[0].fields, 6) << docs[0].text.toStdString();
+    EXPECT_FALSE(docs[0].text.contains(QLatin1String("Ames"))) << docs[0].text.toStdString();
+    EXPECT_EQ(fileText(documents + QStringLiteral("WordyInvoice.odt")).toUtf8(), document);
+
+    setInvoiceOutput(1, false);
+    orders::printOrderPapers(order("1"));
+    orders::printOrderPapers(order("2"));
+    const Shown unmerged = docs[0];
+    docs = shown();
+    ASSERT_EQ(docs.size(), 3);
+    QList<Shown> merged;
+    for (const Shown& doc : docs) {
+        if (doc.text != unmerged.text || doc.fields != unmerged.fields) { merged.append(doc); }
+    }
+    ASSERT_EQ(merged.size(), 2);
+    QStringList kinds;
+    for (const Shown& doc : merged) {
+        EXPECT_EQ(doc.fields, 0) << doc.text.toStdString();
+        for (const QString& text : filled()) {
+            EXPECT_TRUE(doc.text.contains(text)) << text.toStdString() << " in " << doc.text.toStdString();
+        }
+        kinds << (doc.text.startsWith(QLatin1String("Service call")) ? QStringLiteral("service") : QStringLiteral("invoice"));
+    }
+    kinds.sort();
+    EXPECT_EQ(kinds, (QStringList{"invoice", "service"})) << "promotion types 1 and 2";
+    EXPECT_TRUE(leftInTemp().isEmpty()) << leftInTemp().join(u',').toStdString();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 
-    // A service call names the service document, which is not in the folder.
-    setInvoiceOutput(1, false);
-    shell.opened.clear();
-    try {
-        orders::printOrderPapers({QStringLiteral("1"), QStringLiteral("500"), QVariant(78), QStringLiteral("100"),
-                                  QStringLiteral("2")});
-        ADD_FAILURE() << "no error for a missing document";
-    } catch (const AppError& e) {
-        EXPECT_TRUE(e.description().contains(QLatin1String("WordyService.odt"))) << e.description().toStdString();
+    // Printed with "Save as PDF": the file is asked for; a cancel prints nothing.
+    setInvoiceOutput(2, false);
+    auto pdf = toPdf(QStringLiteral("unused"));
+    print::printerSettings().setOutputFormat(QPrinter::PdfFormat);
+    print::printerSettings().setOutputFileName(QString());
+    print::ScopedScriptedPrintDialogs dialogs;
+    const QString saved = pdfs.path() + QStringLiteral("merged-invoice.pdf");
+    dialogs.queuePdfCancel();
+    dialogs.queuePdfFile(saved);
+    orders::printOrderPapers(order("2"));
+    EXPECT_FALSE(QFileInfo::exists(saved));
+    orders::printOrderPapers(order("2"));
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    EXPECT_EQ(dialogs.suggestedFiles().size(), 2);
+    const QString printed = textLines(pdfPages(saved).join(u'\n')).join(u' ');
+    for (const QString& text : filled()) {
+        EXPECT_TRUE(printed.contains(text)) << text.toStdString() << " in " << printed.toStdString();
     }
-    EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_TRUE(printed.contains(QLatin1String("Service call"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(u'<')) << "no field left: " << printed.toStdString();
+    EXPECT_EQ(shown().size(), 3) << "printing shows nothing";
+    EXPECT_TRUE(leftInTemp().isEmpty()) << leftInTemp().join(u',').toStdString();
+    EXPECT_TRUE(pdf->writtenFiles().isEmpty());
+}
+
+// Each failure of a Word invoice raises what the order window's error box
+// shows, with a number and a text that say why, and leaves nothing: no file
+// saved, nothing shown, nothing in the user's temporary folder.
+TEST_P(WordPapers, AFailedMergeSaysWhyAndLeavesNothing)
+{
+    makeDocument(QStringLiteral("WordyInvoice.odt"), kLetter + QStringLiteral(" {NoSuchColumn}"));
+    setInvoiceOutput(2, false);
+    auto pdf = toPdf(QStringLiteral("unused"));
+    print::printerSettings().setOutputFormat(QPrinter::PdfFormat);
+    const QString saved = pdfs.path() + QStringLiteral("failed.pdf");
+    print::printerSettings().setOutputFileName(saved);
+    // A word processor that never answers.
+    const QString silent = folder.path() + QStringLiteral("silent-office");
+    {
+        QFile script(silent);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexec sleep 300\n");
+    }
+    QFile(silent).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    struct Case {
+        const char* what;
+        const char* promotionType;
+        QString office;
+        long number;
+        const char* named;  // a text the description holds
+    };
+    const Case cases[] = {
+        {"a merge document that is not there", "2", QString(), word::WordError::MissingDocument, "WordyService.docx"},
+        {"a field the data file lacks", "1", QString(), word::WordError::MissingField, "NoSuchColumn"},
+        {"no word processor installed", "1", QStringLiteral("/nonexistent/soffice"), word::WordError::NotInstalled,
+         "libreoffice-writer"},
+        {"a word processor that does not answer", "1", silent, word::WordError::NoAnswer, "did not answer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        word::Setup s = wordSetup;
+        if (!c.office.isEmpty()) { s.office = c.office; }
+        s.waitSeconds = 3;
+        word::setSetup(s);
+        QElapsedTimer took;
+        took.start();
+        try {
+            orders::printOrderPapers(order(c.promotionType));
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), c.number) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QLatin1String(c.named))) << e.description().toStdString();
+        }
+        EXPECT_LT(took.elapsed(), 60000) << "the wait is bounded";
+        EXPECT_FALSE(QFileInfo::exists(saved));
+        EXPECT_TRUE(leftInTemp().isEmpty()) << leftInTemp().join(u',').toStdString();
+    }
+    word::setSetup(wordSetup);
 
     // An order the merge query has no row of: the message, and no document.
-    orders::printOrderPapers({QStringLiteral("1"), QStringLiteral("501"), QVariant(78), QStringLiteral("101"),
-                              QStringLiteral("1")});
+    orders::printOrderPapers(order("1", "501", "101"));
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown().last().text, QStringLiteral("Error Creating Word Merge File"));
     EXPECT_EQ(messages.shown().last().title, QStringLiteral("Contact Support:"));
-    EXPECT_TRUE(shell.opened.isEmpty());
-    gsMailMergeFolder = previousFolder;
-    QSettings().remove(QStringLiteral("Documents"));
+    EXPECT_EQ(messages.shown().last().buttons, 64);
+    EXPECT_FALSE(QFileInfo::exists(saved));
+    EXPECT_TRUE(shown(1).isEmpty());
+    EXPECT_TRUE(pdf->writtenFiles().isEmpty());
 }
 
 // Each Print button as a person presses it, in the window system of the
@@ -610,5 +815,6 @@ TEST_P(OrderPapers, DISABLED_PrintButtons)
 INSTANTIATE_TEST_SUITE_P(Stores, ShippedReports, everyStore(), storeName);
 INSTANTIATE_TEST_SUITE_P(Stores, OrganisationLabels, everyStore(), storeName);
 INSTANTIATE_TEST_SUITE_P(Stores, OrderPapers, everyStore(), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, WordPapers, everyStore(), storeName);
 
 } // namespace

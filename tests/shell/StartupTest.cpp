@@ -8,6 +8,8 @@
 #include "core/ProgramEnd.h"
 #include "core/Registry.h"
 #include "core/clsData.h"
+#include "core/ListingWindows.h"
+#include "core/WindowOpeners.h"
 #include "core/entry/ListingWindow.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/dao/Database.h"
@@ -18,6 +20,7 @@
 #include "platform/runtime/MessageService.h"
 #include "schema/DataFolder.h"
 #include "shell/LoginSession.h"
+#include "shell/MDIForm.h"
 #include "shell/PasswordHash.h"
 #include "shell/RegistrySettings.h"
 #include "shell/Startup.h"
@@ -673,6 +676,36 @@ TEST_P(StartupOnEveryStore, ExitWritesTheLogoutTimeOfTheSessionOnly)
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.last().text.startsWith(QLatin1String("Error Occurred in Procedure:  MDIForm.UnLoad:\r"
                                                               "Error Number  91")));
+}
+
+
+// "Get Updates" (a hidden item, run as its click would): the notice, then the
+// main window closes as its exit does, with the session's logout time, but
+// without the exit question.
+TEST_P(StartupOnEveryStore, GetUpdatesTellsOfTheUpdatesAndClosesWithoutTheExitQuestion)
+{
+    store.nameInSettings();
+    store.addUser(QStringLiteral("CLERK"), QStringLiteral("PW"), 1, UserRights());
+    attempts = {{QStringLiteral("CLERK"), QStringLiteral("PW")}};
+    ASSERT_TRUE(startup::MDIForm_Load(services));
+    messages.clear();
+    WindowOpeners openers;
+    ListingWindows listings;
+    MDIForm main{openers, listings};
+    startup::installMainWindowCommands(main);
+    main.show();
+    EXPECT_FALSE(main.mainMenu().item(QStringLiteral("mnuGetUpdates"))->isVisible());
+
+    main.mainMenu().run(QStringLiteral("mnuGetUpdates"));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("Quenzar Updates need to be applied\n\nQuenzar will be shut down and restarted"));
+    EXPECT_EQ(messages.last().title, QStringLiteral("Appling Updates:"));
+    EXPECT_EQ(messages.last().buttons, 64);
+    EXPECT_TRUE(main.SkipExitPrompt());
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_FALSE(gclsData);
+    EXPECT_FALSE(store.scalar(Data, QStringLiteral("SELECT OutTime FROM tblLoginLog WHERE SessionNum = 1")).isNull());
 }
 
 

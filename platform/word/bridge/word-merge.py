@@ -1,0 +1,337 @@
+#!/usr/bin/python3
+"""Mail merge of the order's papers in the desktop's word processor.
+
+Run by Quenzar with the system's python3 and the word processor's UNO
+bindings (Debian: libreoffice-writer and python3-uno). Reads one request as
+a JSON object on its standard input and answers one JSON object on its
+standard output: {"ok": true} or {"ok": false, "error": CODE,
+"description": TEXT}.
+
+Requests ("op"):
+  show   the document opened as a new document based on it, in the person's
+         word processor; nothing merged.
+  merge  the document's merge fields filled from the rows of the data file
+         (tab-separated, Windows-1252, the first line naming the columns),
+         one copy of the document per row, by a word processor of its own
+         that shows nothing; the result is written to "merged", then shown
+         ("output": "show"), printed on "printer" or saved as the PDF file
+         "pdf".
+
+The merge runs in a private, headless instance with its profile in
+"profile" (a folder of the caller's), ended before the answer. Shown
+documents go to the word processor reached on the pipe "show_pipe",
+started when nothing answers there.
+"""
+
+import csv
+import io
+import json
+import os
+import signal
+import subprocess
+import sys
+import time
+
+FILTERS = {".odt": "writer8", ".docx": "MS Word 2007 XML", ".doc": "MS Word 97"}
+
+
+class Failure(Exception):
+    def __init__(self, code, description):
+        super().__init__(description)
+        self.code = code
+        self.description = description
+
+
+def answer(obj):
+    sys.stdout.write(json.dumps(obj) + "\n")
+    sys.stdout.flush()
+
+
+try:
+    import uno
+    from com.sun.star.beans import PropertyValue
+    from com.sun.star.connection import NoConnectException
+except ImportError as e:  # the bindings are not there
+    answer({"ok": False, "error": "not_installed",
+            "description": "The word processor's Python bindings are not installed (%s)." % e})
+    sys.exit(0)
+
+
+def prop(name, value):
+    p = PropertyValue()
+    p.Name = name
+    p.Value = value
+    return p
+
+
+def url(path):
+    return uno.systemPathToFileUrl(os.path.abspath(path))
+
+
+def start_office(office, pipe, headless, profile, temp=None):
+    if not office or not os.path.isfile(office) or not os.access(office, os.X_OK):
+        raise Failure("not_installed", "The word processor %s is not installed." % (office or "soffice"))
+    args = [office, "--nologo", "--norestore", "--nodefault", "--nolockcheck",
+            "--accept=pipe,name=%s;urp;" % pipe]
+    if headless:
+        args[1:1] = ["--headless", "--invisible"]
+    if profile:
+        args.append("-env:UserInstallation=" + profile)
+    env = None
+    if temp:
+        # The merge's working files go to the caller's folder, removed with it.
+        env = dict(os.environ, TMPDIR=temp)
+    try:
+        # A session of its own: a word processor shown lives on after the merge.
+        return subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, start_new_session=True, env=env)
+    except OSError as e:
+        raise Failure("not_installed", "The word processor %s could not be started: %s" % (office, e))
+
+
+def connect(pipe, deadline, process=None):
+    local = uno.getComponentContext()
+    resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+    while True:
+        try:
+            ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+            return ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+        except NoConnectException:
+            pass
+        if process is not None and process.poll() is not None and process.returncode != 0:
+            raise Failure("no_answer", "The word processor ended at its start (exit status %d)." % process.returncode)
+        if time.monotonic() >= deadline:
+            raise Failure("no_answer", "The word processor did not answer within %d seconds." % WAIT)
+        time.sleep(0.2)
+
+
+def read_rows(path):
+    try:
+        with open(path, "rb") as f:
+            text = f.read().decode("cp1252")
+    except OSError as e:
+        raise Failure("no_data", "The merge data file %s cannot be read: %s" % (path, e))
+    lines = list(csv.reader(io.StringIO(text, newline=""), delimiter="\t", quotechar='"'))
+    if not lines:
+        raise Failure("no_data", "The merge data file %s is empty." % path)
+    names = [n for n in lines[0]]
+    rows = []
+    for line in lines[1:]:
+        if not any(v.strip() for v in line):
+            continue
+        rows.append({names[i].lower(): (line[i] if i < len(line) else "") for i in range(len(names))})
+    return names, rows
+
+
+def merge_fields(doc):
+    fields = []
+    e = doc.TextFields.createEnumeration()
+    while e.hasMoreElements():
+        f = e.nextElement()
+        if f.supportsService("com.sun.star.text.TextField.Database"):
+            fields.append(f)
+    return fields
+
+
+def column_of(field):
+    return field.TextFieldMaster.DataColumnName
+
+
+def fill(doc, row):
+    for f in merge_fields(doc):
+        anchor = f.Anchor
+        text = anchor.Text
+        cursor = text.createTextCursorByRange(anchor.Start)
+        text.insertString(cursor, row.get(column_of(f).lower(), ""), False)
+        f.dispose()
+
+
+def load_hidden(desktop, path, as_template):
+    try:
+        doc = desktop.loadComponentFromURL(url(path), "_blank", 0,
+                                           (prop("Hidden", True), prop("AsTemplate", as_template),
+                                            prop("ReadOnly", not as_template)))
+    except Exception as e:
+        raise Failure("no_document", "The word processor cannot open %s: %s" % (path, e))
+    if doc is None or not hasattr(doc, "TextFields"):
+        if doc is not None:
+            doc.close(True)
+        raise Failure("no_document", "The word processor cannot open %s as a text document." % path)
+    return doc
+
+
+def store(doc, path):
+    ext = os.path.splitext(path)[1].lower()
+    doc.storeToURL(url(path), (prop("FilterName", FILTERS.get(ext, "writer8")), prop("Overwrite", True)))
+
+
+def merge(desktop, request):
+    document = request["document"]
+    names, rows = read_rows(request["data"])
+    known = {n.lower() for n in names}
+    doc = load_hidden(desktop, document, True)
+    try:
+        missing = []
+        for f in merge_fields(doc):
+            name = column_of(f)
+            if name.lower() not in known and name not in missing:
+                missing.append(name)
+        if missing:
+            raise Failure("missing_field", "The merge document %s names the field(s) %s, which the merge data "
+                          "file does not have." % (os.path.basename(document), ", ".join(missing)))
+        if not rows:
+            raise Failure("no_data", "The merge data file has no row.")
+        fill(doc, rows[0])
+        merged = request["merged"]
+        if len(rows) == 1:
+            store(doc, merged)
+            return
+        # One copy per row, each after a page break.
+        parts = []
+        for i, row in enumerate(rows[1:], start=1):
+            copy = load_hidden(desktop, document, True)
+            try:
+                fill(copy, row)
+                part = "%s.part%d%s" % (os.path.splitext(merged)[0], i, os.path.splitext(merged)[1])
+                store(copy, part)
+                parts.append(part)
+            finally:
+                copy.close(True)
+        from com.sun.star.style.BreakType import PAGE_BEFORE
+        text = doc.Text
+        for part in parts:
+            cursor = text.createTextCursor()
+            cursor.gotoEnd(False)
+            text.insertControlCharacter(cursor, 0, False)  # a new paragraph
+            cursor.BreakType = PAGE_BEFORE
+            cursor.insertDocumentFromURL(url(part), ())
+            os.remove(part)
+        store(doc, merged)
+    finally:
+        doc.close(True)
+
+
+def output_merged(desktop, request):
+    merged = request["merged"]
+    output = request.get("output")
+    if output == "show":
+        return
+    doc = load_hidden(desktop, merged, False)
+    try:
+        if output == "pdf":
+            target = request["pdf"]
+            partial = os.path.join(os.path.dirname(os.path.abspath(target)),
+                                   ".%s.%d.part" % (os.path.basename(target), os.getpid()))
+            try:
+                doc.storeToURL(url(partial), (prop("FilterName", "writer_pdf_Export"),))
+                os.replace(partial, target)
+            except Exception as e:
+                if os.path.exists(partial):
+                    os.remove(partial)
+                raise Failure("failed", "The merged document could not be saved as %s: %s" % (target, e))
+        elif output == "printer":
+            name = request["printer"]
+            doc.setPrinter((prop("Name", name),))
+            chosen = {p.Name: p.Value for p in doc.getPrinter()}.get("Name")
+            if chosen != name:
+                raise Failure("failed", "The printer %s is not known to the word processor." % name)
+            doc.print((prop("Wait", True),))
+    finally:
+        doc.close(True)
+
+
+def kill(process):
+    if process.poll() is None:
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        process.wait(5)
+
+
+def end_office(desktop, process):
+    if desktop is None:  # it never answered
+        kill(process)
+        return
+    try:
+        desktop.terminate()
+    except Exception:
+        pass  # it ends anyway, or is ended below
+    try:
+        process.wait(20)
+    except subprocess.TimeoutExpired:
+        kill(process)
+
+
+def show(request, path):
+    """Opens `path` as a new document in the person's word processor; returns when it has it."""
+    pipe = request["show_pipe"]
+    deadline = time.monotonic() + WAIT
+    try:
+        desktop = connect(pipe, time.monotonic())
+    except Failure:
+        process = start_office(request["office"], pipe, request.get("show_headless", False),
+                               request.get("show_profile") or None)
+        try:
+            desktop = connect(pipe, deadline, process)
+        except Failure:
+            kill(process)
+            raise
+    try:
+        doc = desktop.loadComponentFromURL(url(path), "_blank", 0, (prop("AsTemplate", True),))
+    except Exception as e:
+        raise Failure("no_document", "The word processor cannot open %s: %s" % (path, e))
+    if doc is None:
+        raise Failure("no_document", "The word processor cannot open %s." % path)
+
+
+def run(request):
+    if request["op"] == "show":
+        show(request, request["document"])
+        return
+    pipe = "quenzar-merge-%d" % os.getpid()
+    work = os.path.join(os.path.dirname(request["profile"]), "work")
+    os.makedirs(work, exist_ok=True)
+    process = start_office(request["office"], pipe, True, url(request["profile"]), work)
+    desktop = None
+    global CHILD
+    CHILD = process
+    try:
+        desktop = connect(pipe, time.monotonic() + WAIT, process)
+        merge(desktop, request)
+        output_merged(desktop, request)
+    finally:
+        end_office(desktop, process)
+        CHILD = None
+    if request.get("output") == "show":
+        show(request, request["merged"])
+
+
+CHILD = None
+WAIT = 60
+
+
+def on_terminate(signum, frame):
+    if CHILD is not None:
+        kill(CHILD)
+    sys.exit(1)
+
+
+def main():
+    global WAIT
+    signal.signal(signal.SIGTERM, on_terminate)
+    # The merged document holds a customer's details: the user's own.
+    os.umask(0o077)
+    try:
+        request = json.loads(sys.stdin.readline())
+        WAIT = int(request.get("wait", 60))
+        run(request)
+        answer({"ok": True})
+    except Failure as f:
+        answer({"ok": False, "error": f.code, "description": f.description})
+    except Exception as e:  # the word processor's own errors
+        answer({"ok": False, "error": "failed", "description": "The word processor failed: %s" % e})
+
+
+if __name__ == "__main__":
+    main()
