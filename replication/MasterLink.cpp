@@ -26,7 +26,8 @@ namespace {
 constexpr const char* kGroup = "Replication";
 constexpr const char* kPasswordKey = "MasterPassword";
 
-// How the engine's server connection reaches the master the settings name.
+// How the engine's server connection reaches the master the settings name:
+// the exchange's link and the reach test go out alike.
 dao::server::Settings serverSettingsOf(const MasterSettings& m)
 {
     dao::server::Settings server;
@@ -151,22 +152,6 @@ QString masterSchemaOf(const QString& odbcSource)
 }
 
 namespace {
-
-// The shop server's terms for the master's settings: the exchange's link and
-// the reach test go out alike.
-dao::server::Settings serverSettingsOf(const MasterSettings& m)
-{
-    dao::server::Settings server;
-    server.host = m.host;
-    server.port = m.port;
-    server.database = m.database;
-    server.role = m.role;
-    server.password = m.password;
-    server.passFile = m.passFile;
-    server.sslMode = m.sslMode;
-    server.sslRootCert = m.sslRootCert;
-    return server;
-}
 
 // Connects to the master's address and port; what that found, Reached when
 // something there took the connection.
