@@ -67,6 +67,31 @@ protected:
         return out;
     }
 
+    // The data as the person who reconciles the payment batches reaches it:
+    // on the shop's server through a login of their own with the accounting
+    // right only, which reads and writes the shop's rows and defines nothing.
+    std::shared_ptr<dao::Database> clerksData(const QString& userId = QStringLiteral("REXCLERK"))
+    {
+        if (GetParam() == Store::File) { return db; }
+        EXPECT_NE(PgCluster::instance(), nullptr) << PgCluster::failure().toStdString();
+        UserRights rights;
+        rights.commissions = true;
+        const QString password = QStringLiteral("Rex-Clerk-Secret-71");
+        folder.addUser(userId, password, rights);
+        dao::server::Settings clerk = dao::server::personalSettings(folder.server(), userId, password);
+        clerk.passFile.clear();
+        return dao::Database::openServer(clerk, dao::server::ShopDatabase::Data);
+    }
+
+    // A payment batch of Dish Network, not reconciled.
+    void addBatch(int batch)
+    {
+        exec(QStringLiteral("INSERT INTO tblPayments (BatchPaymentNum, ProgrammingProviderID, ProgrammingProviderDescription,"
+                            " EndDate, NumberofPayments, PaymentTotal, Reconciled) VALUES (:b, 1, 'Dish Network', :end,"
+                            " 2, 65, 0)"),
+             {{QStringLiteral("b"), batch}, {QStringLiteral("end"), kNov}});
+    }
+
     QStringList shownTitles()
     {
         QStringList out;
@@ -420,18 +445,112 @@ TEST_P(AutoRex, EachLineLeftUnpaidIsToldWithItsReason)
     }
 }
 
-TEST_P(AutoRex, ABatchWithoutStatementReconciliationDoesNothing)
+// A batch whose provider has no Income In Payment Type, or one that is not
+// paid by statement: nothing can be paid, so nothing is read, written or
+// printed, every line of the batch is told unpaid with the reason, and the
+// batch stays unreconciled, as a batch of orders that pay no commission does.
+TEST_P(AutoRex, ABatchWithoutStatementReconciliationIsLeftUnpaidAndSaysWhy)
 {
+    installAutoRex();
     addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
-    addDish(1, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
-    for (int type : {1, 4, 9}) {
-        clsAutoRex rex(db);
-        EXPECT_TRUE(rex.AutomatedRex(1, QVariant(), 1, QStringLiteral("Dish Network"), type)) << type;
+    addBatch(7);
+    addDish(1, 7, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
+    addDish(2, 7, kNov, QStringLiteral("QFPI"), QStringLiteral("S3"), QStringLiteral("C3"), "40");
+    struct Case {
+        const char* name;
+        QVariant type;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no type", QVariant(), "the provider has no Income In Payment Type"},
+        {"type 1", 1, "the provider's Income In Payment Type is not paid by statement"},
+        {"type 4", 4, "the provider's Income In Payment Type is not paid by statement"},
+        {"type 9", 9, "the provider's Income In Payment Type is not paid by statement"},
+    };
+    const std::shared_ptr<dao::Database> clerk = clerksData();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("UPDATE tlkpProgrammingProviders SET IncomeInPaymentType = :t WHERE ProgrammingProviderID = 1"),
+             {{QStringLiteral("t"), c.type}});
+        messages.clear();
+        EXPECT_EQ(downloads::runAutoRex(*clerk, 7), downloads::AutoRexOutcome::LinesUnpaid);
+        EXPECT_EQ(rows(QStringLiteral("SELECT Reconciled FROM tblPayments")), QStringList{QStringLiteral("False")});
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown().first().title, QStringLiteral("Automatic Reconciliation:"));
+        EXPECT_EQ(messages.shown().first().text.split(u'\n'),
+                  (QStringList{"No statement line of the payment was matched against the Quenzar Orders: nothing was "
+                               "paid.",
+                               "", "2 of the 2 line(s) of payment batch 7 were not paid:",
+                               QStringLiteral("2 line(s): ") + QLatin1String(c.reason),
+                               "The payment batch is not marked Reconciled."}));
+        // The run itself, without the batch window: no pass, every line with its reason.
+        clsAutoRex rex(clerk);
+        EXPECT_TRUE(rex.AutomatedRex(1, QVariant(), 7, QStringLiteral("Dish Network"), c.type.isNull() ? 0 : c.type.toInt()));
         EXPECT_TRUE(rex.passes().isEmpty());
+        QStringList unpaid;
+        for (const AutoRexUnpaidLine& line : rex.unpaidLines()) {
+            unpaid.append(QStringLiteral("%1 %2: %3").arg(line.uniqueId.toInt()).arg(line.paymentType, line.reason));
+        }
+        EXPECT_EQ(unpaid, (QStringList{QStringLiteral("1 QFPI: ") + QLatin1String(c.reason),
+                                       QStringLiteral("2 QFPI: ") + QLatin1String(c.reason)}));
     }
     EXPECT_TRUE(pdf->writtenFiles().isEmpty());
-    EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_EQ(folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblIncomePayments")).toInt(), 0);
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblOrderDetail WHERE dIncomeInstallationNum Is Not Null"
+                                           " OR dIncomeInstallationPaid <> 0")).toInt(), 0);
+    downloads::setAutoRexRunner({});
+}
+
+// Auto Rex run again over a batch: what an earlier run paid is told as paid
+// already, not as paid now, and a batch reconciled already says so and that
+// nothing was paid now; the rows stored stay as they were.
+TEST_P(AutoRex, ARunAgainTellsWhatWasPaidAlreadyNotAsPaidNow)
+{
+    installAutoRex();
+    addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
+    addBatch(7);
+    addDish(1, 7, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
+    addDish(2, 7, kNov, QStringLiteral("QFPI"), QStringLiteral("S3"), QStringLiteral("C3"), "40");
+    const std::shared_ptr<dao::Database> clerk = clerksData();
+    const QString stored = QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM tblIncomePayments), NumberofInstallations, Commission, (SELECT COUNT(*) FROM"
+        " tblOrderDetail WHERE dIncomeInstallationPaid <> 0) FROM tblIncomePayments");
+    struct Step {
+        const char* name;
+        int paying;   // CommissionPayingOrder of order 101
+        downloads::AutoRexOutcome outcome;
+        QStringList said;
+        QString stored;
+    };
+    const Step steps[] = {
+        {"order 101 pays no commission", 0, downloads::AutoRexOutcome::LinesUnpaid,
+         {"1 of the 2 statement line(s) of the payment were not matched against the Quenzar Orders.", "",
+          "1 payment(s) paid: $25.00.", "", "1 of the 2 line(s) of payment batch 7 were not paid:",
+          "1 line(s): order not commission paying", "The payment batch is not marked Reconciled.", "",
+          "Please Check your Default Printer for the Missing Equipment Report"},
+         QStringLiteral("1|1|25.0000|1")},
+        {"order 101 paying: the rest paid", -1, downloads::AutoRexOutcome::AllPaid,
+         {"All 2 statement line(s) of the payment were matched against the Quenzar Orders.", "",
+          "1 payment(s) paid: $40.00.", "1 payment(s) paid already before this run: $25.00."},
+         QStringLiteral("1|2|65.0000|2")},
+        {"the batch reconciled already", -1, downloads::AutoRexOutcome::AllPaid,
+         {"Payment batch 7 was reconciled already: nothing was paid now.", "",
+          "All 2 statement line(s) of the payment were matched against the Quenzar Orders.", "",
+          "2 payment(s) paid already before this run: $65.00."},
+         QStringLiteral("1|2|65.0000|2")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        exec(QStringLiteral("UPDATE tblOrderHeader SET CommissionPayingOrder = :p WHERE OrderNum = 101"),
+             {{QStringLiteral("p"), step.paying}});
+        messages.clear();
+        EXPECT_EQ(downloads::runAutoRex(*clerk, 7), step.outcome);
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown().first().text.split(u'\n'), step.said);
+        EXPECT_EQ(rows(stored), QStringList{step.stored});
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT Reconciled FROM tblPayments")), QStringList{QStringLiteral("True")});
+    downloads::setAutoRexRunner({});
 }
 
 TEST_P(AutoRex, AnImportedStatementIsReconciledFromTheBatchWindowsAutoRex)
@@ -622,17 +741,11 @@ INSTANTIATE_TEST_SUITE_P(, AutoRexOfAWorkstationLogin, ::testing::Values(Store::
 
 TEST_P(AutoRexOfAWorkstationLogin, PaysTheBatchWithoutRightsToMakeIndexes)
 {
-    const dao::server::Settings& owner = folder.server();
     ASSERT_NE(PgCluster::instance(), nullptr) << PgCluster::failure().toStdString();
     // A person of the shop with the accounting right, whose menu reconciles
     // the payment batches, made as the user setup makes one: the login reads
     // and writes the shop's rows and makes no definitions.
-    UserRights rights;
-    rights.commissions = true;
-    folder.addUser(QStringLiteral("TILL"), QStringLiteral("Till-Secret-70"), rights);
-    dao::server::Settings till =
-        dao::server::personalSettings(owner, QStringLiteral("TILL"), QStringLiteral("Till-Secret-70"));
-    till.passFile.clear();
+    const std::shared_ptr<dao::Database> till = clerksData(QStringLiteral("TILL"));
 
     addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
     addDish(1, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
@@ -654,7 +767,7 @@ TEST_P(AutoRexOfAWorkstationLogin, PaysTheBatchWithoutRightsToMakeIndexes)
     for (const Case& c : {Case{"the workstation's login", true}, Case{"the owner, again", false}}) {
         SCOPED_TRACE(c.who);
         const std::shared_ptr<dao::Database> data =
-            c.workstation ? dao::Database::openServer(till, dao::server::ShopDatabase::Data) : db;
+            c.workstation ? till : db;
         AutoRexRun rex(data, {});
         ASSERT_TRUE(rex.run(1, QVariant(), 1, QStringLiteral("Dish Network"), 5));
         QStringList done;
