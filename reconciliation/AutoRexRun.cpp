@@ -114,6 +114,7 @@ bool AutoRexRun::run(qint32 providerId, const QVariant& endingDate, double batch
     m_settled.clear();
     m_differing.clear();
     m_unpaid.clear();
+    m_reportPlaces.clear();
     m_batchLines = 0;
     m_batchPaymentNum = batchPaymentNum;
     const std::optional<QVariant> reconciled =
@@ -305,8 +306,8 @@ bool AutoRexRun::reconcile(const StatementSource& source, const QList<Category>&
                              int(result.exceptions.size()), result.statementRows, unmatched,
                              int(result.exceptions.size()) - unmatched});
             if (result.listed() && m_watch.exceptionsFound) {
-                m_watch.exceptionsFound(source, result.exceptions, m_passes.last(), autoRexPeriodText(period),
-                                        batchPaymentNum);
+                m_reportPlaces.append(m_watch.exceptionsFound(source, result.exceptions, m_passes.last(),
+                                                              autoRexPeriodText(period), batchPaymentNum));
             }
         }
     }
@@ -380,13 +381,35 @@ QString AutoRexRun::summary() const
         }
         text += QStringLiteral("\nThe payment batch is not marked Reconciled.");
     }
-    if (unmatched > 0) {
-        text += QStringLiteral("\n\nPlease Check your Default Printer for the Missing Equipment Report");
-    } else if (chargeBacks > 0) {
-        text += QStringLiteral("\n\nThe charge-backs are listed on the exception report: Please Check your Default "
-                               "Printer");
-    }
+    if (unmatched > 0 || chargeBacks > 0) { text += QStringLiteral("\n\n") + exceptionReportsText(unmatched > 0); }
     return text;
+}
+
+QString AutoRexRun::exceptionReportsText(bool missingEquipment) const
+{
+    // The printer is named only where a report went to it.
+    bool printed = m_reportPlaces.isEmpty();
+    QStringList files;
+    for (const AutoRexReportPlace& place : m_reportPlaces) {
+        if (!place.askedForFile) {
+            printed = true;
+        } else if (place.file) {
+            files.append(*place.file);
+        }
+    }
+    if (printed) {
+        return missingEquipment ? QStringLiteral("Please Check your Default Printer for the Missing Equipment Report")
+                                : QStringLiteral("The charge-backs are listed on the exception report: Please Check "
+                                                 "your Default Printer");
+    }
+    if (files.isEmpty()) {
+        return missingEquipment ? QStringLiteral("The Missing Equipment Report was not saved.")
+                                : QStringLiteral("The charge-backs are listed on the exception report, which was not "
+                                                 "saved.");
+    }
+    return (missingEquipment ? QStringLiteral("The Missing Equipment Report was saved in:\n")
+                             : QStringLiteral("The charge-backs are listed on the exception report, saved in:\n")) +
+           files.join(u'\n');
 }
 
 void AutoRexRun::findUnpaidLines(const StatementSource& source, const QList<Category>& categories,

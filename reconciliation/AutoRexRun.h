@@ -23,6 +23,7 @@
 #include <QtCore/QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace dao {
 class Database;
@@ -68,6 +69,13 @@ struct AutoRexUnpaidLine {
     QString reason;
 };
 
+// Where a report of the run went: to the printer, or into the file the
+// person named when asked (none: the person declined to save it).
+struct AutoRexReportPlace {
+    bool askedForFile = false;
+    std::optional<QString> file;
+};
+
 // What the run asks of the window it runs from; each may be left empty.
 struct AutoRexWatch {
     // Told the category passes done and the passes of the run, before each
@@ -76,9 +84,9 @@ struct AutoRexWatch {
     std::function<bool(int done, int total)> progress;
     // A pass left statement rows unmatched (or charge-backs): its exception
     // report, under the payment batch the person ran and the pass's period
-    // (MM/dd/yyyy).
-    std::function<void(const StatementSource& source, const QList<ExceptionRow>& exceptions, const AutoRexPass& pass,
-                       const QString& periodText, double batchPaymentNum)>
+    // (MM/dd/yyyy); answers where the report went.
+    std::function<AutoRexReportPlace(const StatementSource& source, const QList<ExceptionRow>& exceptions,
+                                     const AutoRexPass& pass, const QString& periodText, double batchPaymentNum)>
         exceptionsFound;
     // The batch's payment types that no category knows, with the recordset
     // that lists them (for a store's own report file); told at the end of
@@ -126,6 +134,9 @@ private:
     void findLinesOfNoSource(qint32 incomeInPaymentType, double batchPaymentNum);
     // Tells the person what the run did, when it did anything.
     void tellSummary() const;
+    // Where the exception reports went, the Missing Equipment Report's or the
+    // charge-backs'.
+    QString exceptionReportsText(bool missingEquipment) const;
     // The lines of the batch that no pass settled, each with the reason it was not paid.
     void findUnpaidLines(const StatementSource& source, const QList<Category>& categories, const QVariantList& periods,
                          double batchPaymentNum);
@@ -159,6 +170,7 @@ private:
     bool m_reconciledBefore = false;
     int m_batchLines = 0;
     QList<AutoRexUnpaidLine> m_unpaid;
+    QList<AutoRexReportPlace> m_reportPlaces;
 };
 
 } // namespace reconciliation

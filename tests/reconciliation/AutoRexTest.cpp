@@ -5,8 +5,10 @@
 // imported and reconciled from the batch window's Auto Rex, and what a run
 // tells of the lines it left unpaid, which keep the batch unreconciled.
 
+#include "core/QtMessageService.h"
 #include "downloads/PaymentBatches.h"
 #include "downloads/PaymentImport.h"
+#include "platform/print/PrintDialogs.h"
 #include "reconciliation/AutoRexRun.h"
 #include "reconciliation/clsAutoRex.h"
 #include "platform/dao/postgres/ServerRoles.h"
@@ -15,6 +17,15 @@
 #include "tests/reconciliation/RexStore.h"
 #include "tests/support/PgCluster.h"
 #include "tests/support/PdfReader.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
 
 using namespace reconciliation;
 using rextest::RexStore;
@@ -775,5 +786,167 @@ TEST_P(AutoRexOfAWorkstationLogin, PaysTheBatchWithoutRightsToMakeIndexes)
         EXPECT_EQ(done, passes);
         EXPECT_EQ(rex.missingPaymentTypes(), QStringList{QStringLiteral("NEWCODE")});
         EXPECT_EQ(rows(lines), lineRows);
+    }
+}
+
+// A statement whose two periods each leave a line unmatched, and a line that
+// is paid: the run prints the exception report twice and the batch's missing
+// payment types once.
+class AutoRexReports : public AutoRex {
+protected:
+    void SetUp() override
+    {
+        AutoRex::SetUp();
+        installAutoRex();
+        addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
+        addBatch(7);
+        addDish(1, 7, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
+        addDish(2, 7, kNov, QStringLiteral("QFPI"), QStringLiteral("S9"), QStringLiteral("C9"), "25");
+        addDish(3, 7, kDec, QStringLiteral("QFPI"), QStringLiteral("S8"), QStringLiteral("C8"), "30");
+        // Reports go where the person says when asked, as with Printer Setup's Save as PDF.
+        savingAsPdf.emplace(std::make_shared<print::PdfOutput>());
+    }
+    void TearDown() override
+    {
+        savingAsPdf.reset();
+        downloads::setAutoRexRunner({});
+        AutoRex::TearDown();
+    }
+
+    std::optional<print::ScopedPrinterOutput> savingAsPdf;
+    TempFolder saved;
+};
+INSTANTIATE_TEST_SUITE_P(, AutoRexReports, everyStore(), storeName);
+
+// Every dialog and box the run opens, here the file questions of its reports
+// and what it tells at its end, stands above the run's progress window, owned
+// by it, and takes the keyboard: each is answered by keys typed where the
+// keyboard is.
+TEST_P(AutoRexReports, EachDialogOfTheRunIsOwnedByItsProgressWindowAndTakesTheKeys)
+{
+    QtMessageService boxes;
+    MessageService* scripted = &messageService();
+    setMessageService(&boxes);
+    const auto restore = qScopeGuard([scripted] { setMessageService(scripted); });
+
+    struct Seen {
+        QString kind;
+        QString owner;          // the objectName of the dialog's parent
+        bool ownerShown = false;
+        bool onTop = false;     // the top of the modal windows, and the active window
+        bool hasKeys = false;   // the keyboard's widget is the dialog's
+    };
+    QList<Seen> seen;
+    QSet<QWidget*> answered;
+    QHash<QWidget*, int> waited;
+    int files = 0;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto* fileDialog = qobject_cast<QFileDialog*>(dialog);
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        if ((!fileDialog && !box) || answered.contains(dialog) || !dialog->isVisible()) { return; }
+        // A window is made active a moment after it is shown: up to a second.
+        QWidget* keys = QApplication::focusWidget();
+        const bool hasKeys = QApplication::activeWindow() == dialog && keys && dialog->isAncestorOf(keys);
+        if (!hasKeys && ++waited[dialog] < 100) { return; }
+        answered.insert(dialog);
+        Seen s;
+        s.kind = fileDialog ? QStringLiteral("file") : QStringLiteral("box");
+        s.owner = dialog->parentWidget() ? dialog->parentWidget()->objectName() : QStringLiteral("<none>");
+        s.ownerShown = dialog->parentWidget() && dialog->parentWidget()->isVisible();
+        s.onTop = QApplication::activeWindow() == dialog;
+        s.hasKeys = hasKeys;
+        seen.append(s);
+        if (fileDialog) {
+            // The name goes where the keyboard is: the dialog's file name box.
+            const QString name = saved.file(QStringLiteral("report-%1.pdf").arg(++files));
+            auto* nameBox = qobject_cast<QLineEdit*>(keys);
+            if (hasKeys && nameBox) {
+                nameBox->setText(name);
+            } else {
+                fileDialog->selectFile(name);
+            }
+        }
+        if (hasKeys) {
+            QTest::keyClick(keys, Qt::Key_Return);
+        } else if (fileDialog) {
+            // Answered all the same, so that the run goes on.
+            static_cast<QDialog*>(fileDialog)->accept();
+        } else {
+            box->defaultButton()->click();
+        }
+    });
+    watch.start();
+    const std::shared_ptr<dao::Database> clerk = clerksData();
+    EXPECT_EQ(downloads::runAutoRex(*clerk, 7), downloads::AutoRexOutcome::LinesUnpaid);
+    watch.stop();
+
+    // The exception report asked once for both periods, the summary, then the
+    // missing payment types.
+    QStringList kinds;
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(s.kind.toStdString());
+        kinds.append(s.kind);
+        EXPECT_EQ(s.owner, QStringLiteral("dlgProgress"));
+        EXPECT_TRUE(s.ownerShown);
+        EXPECT_TRUE(s.onTop);
+        EXPECT_TRUE(s.hasKeys);
+    }
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("file"), QStringLiteral("box"), QStringLiteral("file")}));
+    for (const QString& name : {QStringLiteral("report-1.pdf"), QStringLiteral("report-1 (2).pdf"),
+                                QStringLiteral("report-2.pdf")}) {
+        EXPECT_TRUE(QFileInfo::exists(saved.file(name))) << name.toStdString();
+    }
+}
+
+// Each report of a run asks where to save it once per run, the run's second
+// exception report going beside the first; the end of the run says where the
+// reports went, never to check a printer they did not go to.
+TEST_P(AutoRexReports, EachReportOfARunAsksWhereOnceAndTheRunSaysWhereItWent)
+{
+    print::ScopedScriptedPrintDialogs questions;
+    const std::shared_ptr<dao::Database> clerk = clerksData();
+    const QString exceptions = saved.file(QStringLiteral("exceptions.pdf"));
+    const QString second = saved.file(QStringLiteral("exceptions (2).pdf"));
+    const QString missing = saved.file(QStringLiteral("missing.pdf"));
+    struct Case {
+        const char* name;
+        bool saveExceptions;
+        QStringList written;   // the files of the run, in the folder
+        QStringList said;      // the end of what the run tells
+    };
+    const Case cases[] = {
+        {"saved", true, {"exceptions (2).pdf", "exceptions.pdf", "missing.pdf"},
+         {"The Missing Equipment Report was saved in:", exceptions, second}},
+        // A later run asks again; the exceptions declined are not asked for again in the run.
+        {"the exceptions declined", false, {"missing.pdf"}, {"The Missing Equipment Report was not saved."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : DownloadsFolder::filesOf(saved.path())) { QFile::remove(saved.file(name)); }
+        const qsizetype asked = questions.suggestedFiles().size();
+        if (c.saveExceptions) {
+            questions.queuePdfFile(exceptions);
+        } else {
+            questions.queuePdfCancel();
+        }
+        questions.queuePdfFile(missing);
+        messages.clear();
+        EXPECT_EQ(downloads::runAutoRex(*clerk, 7), downloads::AutoRexOutcome::LinesUnpaid);
+        EXPECT_EQ(questions.suggestedFiles().mid(asked),
+                  (QStringList{QStringLiteral("Payment Reconciliation Exceptions.pdf"),
+                               QStringLiteral("Quenzar_ Missing Payment Types.pdf")}));
+        EXPECT_EQ(DownloadsFolder::filesOf(saved.path()), c.written);
+        if (c.saveExceptions) {
+            EXPECT_TRUE(textLines(pdfPages(exceptions).first()).contains(QStringLiteral("Batch #: 7 Ending Period: 11/30/2026")));
+            EXPECT_TRUE(textLines(pdfPages(second).first()).contains(QStringLiteral("Batch #: 7 Ending Period: 12/31/2026")));
+        }
+        ASSERT_EQ(messages.shown().size(), 1);
+        const QString said = messages.shown().first().text;
+        EXPECT_FALSE(said.contains(QStringLiteral("Printer"))) << said.toStdString();
+        const QStringList lines = said.split(u'\n');
+        EXPECT_EQ(lines.mid(lines.size() - c.said.size()), c.said) << said.toStdString();
     }
 }
