@@ -837,26 +837,36 @@ TEST_P(AutoRexReports, EachDialogOfTheRunIsOwnedByItsProgressWindowAndTakesTheKe
         bool hasKeys = false;   // the keyboard's widget is the dialog's
     };
     QList<Seen> seen;
-    QSet<QWidget*> answered;
-    QHash<QWidget*, int> waited;
+    QSet<QObject*> answered;
+    QHash<QObject*, int> waited;
     int files = 0;
     QTimer watch;
     watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
+        // The dialog open, wherever it stands (under another window too).
+        QWidget* dialog = nullptr;
+        for (QWidget* w : QApplication::allWidgets()) {
+            if ((qobject_cast<QFileDialog*>(w) || qobject_cast<QMessageBox*>(w)) && !answered.contains(w)) { dialog = w; }
+        }
+        if (!dialog) { return; }
         auto* fileDialog = qobject_cast<QFileDialog*>(dialog);
         auto* box = qobject_cast<QMessageBox*>(dialog);
-        if ((!fileDialog && !box) || answered.contains(dialog) || !dialog->isVisible()) { return; }
         // A window is made active a moment after it is shown: up to a second.
         QWidget* keys = QApplication::focusWidget();
-        const bool hasKeys = QApplication::activeWindow() == dialog && keys && dialog->isAncestorOf(keys);
+        const bool onTop = QApplication::activeModalWidget() == dialog && QApplication::activeWindow() == dialog;
+        const bool hasKeys = onTop && keys && dialog->isAncestorOf(keys);
         if (!hasKeys && ++waited[dialog] < 100) { return; }
         answered.insert(dialog);
+        // The next dialog may take the same place in memory.
+        QObject::connect(dialog, &QObject::destroyed, [&](QObject* gone) {
+            answered.remove(gone);
+            waited.remove(gone);
+        });
         Seen s;
         s.kind = fileDialog ? QStringLiteral("file") : QStringLiteral("box");
         s.owner = dialog->parentWidget() ? dialog->parentWidget()->objectName() : QStringLiteral("<none>");
         s.ownerShown = dialog->parentWidget() && dialog->parentWidget()->isVisible();
-        s.onTop = QApplication::activeWindow() == dialog;
+        s.onTop = onTop;
         s.hasKeys = hasKeys;
         seen.append(s);
         if (fileDialog) {
