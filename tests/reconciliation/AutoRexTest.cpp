@@ -103,6 +103,17 @@ protected:
              {{QStringLiteral("b"), batch}, {QStringLiteral("end"), kNov}});
     }
 
+    // Batch 7, run from the batch window's Auto Rex, with its category and
+    // two lines paying the first receivers of orders 100 and 101.
+    void addBatchOfTwoLines()
+    {
+        installAutoRex();
+        addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
+        addBatch(7);
+        addDish(1, 7, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
+        addDish(2, 7, kNov, QStringLiteral("QFPI"), QStringLiteral("S3"), QStringLiteral("C3"), "40");
+    }
+
     QStringList shownTitles()
     {
         QStringList out;
@@ -462,11 +473,7 @@ TEST_P(AutoRex, EachLineLeftUnpaidIsToldWithItsReason)
 // batch stays unreconciled, as a batch of orders that pay no commission does.
 TEST_P(AutoRex, ABatchWithoutStatementReconciliationIsLeftUnpaidAndSaysWhy)
 {
-    installAutoRex();
-    addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
-    addBatch(7);
-    addDish(1, 7, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
-    addDish(2, 7, kNov, QStringLiteral("QFPI"), QStringLiteral("S3"), QStringLiteral("C3"), "40");
+    addBatchOfTwoLines();
     struct Case {
         const char* name;
         QVariant type;
@@ -517,11 +524,7 @@ TEST_P(AutoRex, ABatchWithoutStatementReconciliationIsLeftUnpaidAndSaysWhy)
 // nothing was paid now; the rows stored stay as they were.
 TEST_P(AutoRex, ARunAgainTellsWhatWasPaidAlreadyNotAsPaidNow)
 {
-    installAutoRex();
-    addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
-    addBatch(7);
-    addDish(1, 7, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
-    addDish(2, 7, kNov, QStringLiteral("QFPI"), QStringLiteral("S3"), QStringLiteral("C3"), "40");
+    addBatchOfTwoLines();
     const std::shared_ptr<dao::Database> clerk = clerksData();
     const QString stored = QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM tblIncomePayments), NumberofInstallations, Commission, (SELECT COUNT(*) FROM"
