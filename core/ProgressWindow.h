@@ -36,8 +36,6 @@ public:
 
     // The window (named "dlgProgress") while it is open.
     QProgressDialog* dialog() const { return m_dialog.get(); }
-    // The reports of the run that were saved as files, as they were asked for.
-    const print::OneRunOfReports& reports() const { return m_reports; }
 
 private:
     std::unique_ptr<QProgressDialog> m_dialog;
