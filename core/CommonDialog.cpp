@@ -1,6 +1,7 @@
 #include "core/CommonDialog.h"
 
-#include <QtWidgets/QApplication>
+#include "platform/runtime/DialogOwner.h"
+
 #include <QtWidgets/QFileDialog>
 
 namespace {
@@ -14,7 +15,7 @@ const QChar NUL = QChar(0);
 
 std::optional<QString> QtFileDialogService::getFileName(const FileDialogRequest& request)
 {
-    QFileDialog dialog(request.owner, request.title, request.startDirectory);
+    QFileDialog dialog(dialogOwner(request.owner), request.title, request.startDirectory);
     const bool open = request.kind == FileDialogRequest::Open;
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -101,7 +102,7 @@ bool cCommonDialog::show(FileDialogRequest::Kind kind)
     request.title = m_title;
     request.startDirectory = m_startDirectory;
     request.nameFilters = nameFilters(m_filter, m_customFilter);
-    request.owner = QApplication::activeWindow();
+    request.owner = dialogOwner();
     const std::optional<QString> chosen = fileDialogService().getFileName(request);
     if (!chosen || chosen->isEmpty()) { return false; }
 

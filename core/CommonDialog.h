@@ -27,7 +27,8 @@ public:
     virtual std::optional<QString> getFileName(const FileDialogRequest& request) = 0;
 };
 
-// QFileDialog, modal to the request's owner. The chosen file need not exist
+// QFileDialog, modal to the request's owner (to a long run's progress window
+// while one runs, see dialogOwner). The chosen file need not exist
 // (a name typed into the Open dialog is taken as it is).
 class QtFileDialogService : public FileDialogService {
 public:

@@ -23,13 +23,18 @@ protected:
 
 } // namespace
 
-ProgressWindow::ProgressWindow(const QString& title, QWidget* parent)
-    : m_dialog(std::make_unique<StagesDialog>(parent ? parent : QApplication::activeWindow()))
+ProgressWindow::ProgressWindow(const QString& title, QWidget* parent, Stop stop)
+    : m_dialog(std::make_unique<StagesDialog>(dialogOwner(parent))), m_stoppable(stop == Stop::BetweenStages),
+      m_owner(m_dialog.get())
 {
     m_dialog->setObjectName(QStringLiteral("dlgProgress"));
     m_dialog->setWindowTitle(title);
     m_dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
-    m_dialog->setCancelButton(nullptr);
+    if (m_stoppable) {
+        m_dialog->setCancelButtonText(QStringLiteral("Cancel"));
+    } else {
+        m_dialog->setCancelButton(nullptr);
+    }
     m_dialog->setWindowModality(Qt::ApplicationModal);
     m_dialog->setAutoReset(false);
     m_dialog->setAutoClose(false);
@@ -59,9 +64,16 @@ void ProgressWindow::show(const QString& stage, int done, int total)
         }
     }
     // The work runs in the handler: the window is painted now, and no input
-    // is taken meanwhile (the work's own handler would be entered again).
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // is taken meanwhile (the work's own handler would be entered again), but
+    // for a Cancel of work that can stop: the window is modal, so nothing
+    // else takes it.
+    QCoreApplication::processEvents(m_stoppable ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     m_dialog->repaint();
+}
+
+bool ProgressWindow::stopAsked() const
+{
+    return m_stoppable && m_dialog->wasCanceled();
 }
 
 StageProgress ProgressWindow::progress()

@@ -1,5 +1,7 @@
 #include "core/QtMessageService.h"
 
+#include "platform/runtime/DialogOwner.h"
+
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QMessageBox>
@@ -51,7 +53,7 @@ int QtMessageService::show(const QString& text, int buttons, const QString& titl
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QChar(13), QChar(10));
 
-    QMessageBox box(iconFor(buttons), title, shown, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(iconFor(buttons), title, shown, QMessageBox::NoButton, dialogOwner());
     keepTitleWhole(box, title);
     const QList<int> answers = answersOf(buttons);
     for (int answer : answers) { box.addButton(standardButtonFor(answer)); }

@@ -2,6 +2,8 @@
 
 #include "core/SqlLiterals.h"
 #include "core/calculators/clsIncomeInPayments.h"
+#include "downloads/PaymentBatches.h"
+#include "downloads/StatementTables.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
@@ -112,10 +114,21 @@ bool AutoRexRun::run(qint32 providerId, const QVariant& endingDate, double batch
     m_settled.clear();
     m_differing.clear();
     m_unpaid.clear();
+    m_reportPlaces.clear();
     m_batchLines = 0;
     m_batchPaymentNum = batchPaymentNum;
+    const std::optional<QVariant> reconciled =
+        m_db->firstValue(QStringLiteral("SELECT Reconciled FROM tblPayments WHERE BatchPaymentNum = :Batch"),
+                         {{QStringLiteral("Batch"), batchPaymentNum}});
+    m_reconciledBefore = reconciled && !reconciled->isNull() && vb::CBool(*reconciled);
     const StatementSource* source = statementSourceFor(incomeInPaymentType);
-    if (!source) { return true; }
+    if (!source) {
+        // Nothing of the batch can be paid: its lines are told unpaid, as
+        // those of orders that pay no commission are, and keep it unreconciled.
+        findLinesOfNoSource(incomeInPaymentType, batchPaymentNum);
+        tellSummary();
+        return true;
+    }
     // Before any pass's transaction: a store with years of statements
     // would otherwise read the whole statement table for every category.
     source->ensureIndexes(*m_db);
@@ -155,17 +168,38 @@ bool AutoRexRun::run(qint32 providerId, const QVariant& endingDate, double batch
     }
     if (!reconcile(*source, categories, periods, batchPaymentNum, providerId, providerDescription)) { return false; }
     findUnpaidLines(*source, categories, periods, batchPaymentNum);
-    // The run tells what happened once at its end, also when it paid nothing.
-    const QString text = summary();
-    if (!text.isEmpty()) {
-        int unmatched = 0;
-        for (const AutoRexPass& p : m_passes) { unmatched += p.unmatchedRows; }
-        MsgBox(text, MsgButtons::OKOnly | MsgButtons::Information,
-               unmatched > 0 ? QStringLiteral("Missing Equipment Report Generated:")
-                             : QStringLiteral("Automatic Reconciliation:"));
-    }
+    tellSummary();
     listMissingPaymentTypes(*source, batchPaymentNum);
     return true;
+}
+
+void AutoRexRun::tellSummary() const
+{
+    // The run tells what happened once at its end, also when it paid nothing.
+    const QString text = summary();
+    if (text.isEmpty()) { return; }
+    int unmatched = 0;
+    for (const AutoRexPass& p : m_passes) { unmatched += p.unmatchedRows; }
+    MsgBox(text, MsgButtons::OKOnly | MsgButtons::Information,
+           unmatched > 0 ? QStringLiteral("Missing Equipment Report Generated:")
+                         : QStringLiteral("Automatic Reconciliation:"));
+}
+
+void AutoRexRun::findLinesOfNoSource(qint32 incomeInPaymentType, double batchPaymentNum)
+{
+    const downloads::StatementTable* table =
+        downloads::batchStatementTable(*m_db, static_cast<long>(batchPaymentNum));
+    if (!table) { return; }
+    const QString reason = incomeInPaymentType == 0
+                               ? QStringLiteral("the provider has no Income In Payment Type")
+                               : QStringLiteral("the provider's Income In Payment Type is not paid by statement");
+    const auto lines = m_db->OpenRecordset(QStringLiteral("SELECT UniqueID, PaymentType FROM [") + table->table +
+                                               QStringLiteral("] WHERE [BatchPaymentNum] = :Batch ORDER BY [UniqueID]"),
+                                           dao::dbOpenSnapshot, 0, {{QStringLiteral("Batch"), batchPaymentNum}});
+    for (; !lines->EOF_(); lines->MoveNext()) {
+        ++m_batchLines;
+        m_unpaid.append({lines->Fields(0).Value(), vb::CStr(vb::Nz(lines->Fields(1).Value(), QString())), reason});
+    }
 }
 
 bool AutoRexRun::reconcile(const StatementSource& source, const QList<Category>& categories,
@@ -268,11 +302,12 @@ bool AutoRexRun::reconcile(const StatementSource& source, const QList<Category>&
             int unmatched = 0;
             for (const ExceptionRow& row : result.exceptions) { unmatched += row.matched == QLatin1String("NO"); }
             m_passes.append({period, category.fieldCaption, incomePaymentNum, result.installations, result.commission,
-                             result.chargeBack, int(result.exceptions.size()), result.statementRows, unmatched,
+                             result.chargeBack, result.installationsPaidBefore, result.commissionPaidBefore,
+                             int(result.exceptions.size()), result.statementRows, unmatched,
                              int(result.exceptions.size()) - unmatched});
             if (result.listed() && m_watch.exceptionsFound) {
-                m_watch.exceptionsFound(source, result.exceptions, m_passes.last(), autoRexPeriodText(period),
-                                        batchPaymentNum);
+                m_reportPlaces.append(m_watch.exceptionsFound(source, result.exceptions, m_passes.last(),
+                                                              autoRexPeriodText(period), batchPaymentNum));
             }
         }
     }
@@ -282,14 +317,16 @@ bool AutoRexRun::reconcile(const StatementSource& source, const QList<Category>&
 
 QString AutoRexRun::summary() const
 {
-    int lines = 0, paid = 0, chargeBacks = 0, unmatched = 0;
-    Currency commission, chargeBack;
+    int lines = 0, paid = 0, paidBefore = 0, chargeBacks = 0, unmatched = 0;
+    Currency commission, commissionBefore, chargeBack;
     for (const AutoRexPass& p : m_passes) {
         lines += p.statementRows;
         paid += p.installations;
+        paidBefore += p.installationsPaidBefore;
         chargeBacks += p.chargeBackRows;
         unmatched += p.unmatchedRows;
         commission += p.commission;
+        commissionBefore += p.commissionPaidBefore;
         chargeBack += p.chargeBack;
     }
     if (lines == 0 && m_unpaid.isEmpty()) { return QString(); }
@@ -297,16 +334,30 @@ QString AutoRexRun::summary() const
         return vb::Format(QVariant::fromValue(amount), QStringLiteral("$#,##0.00"));
     };
     QString text;
+    const int paidNow = paid - paidBefore;
+    if (m_reconciledBefore && paidNow == 0) {
+        text = QStringLiteral("Payment batch %1 was reconciled already: nothing was paid now.\n\n")
+                   .arg(QString::number(m_batchPaymentNum, 'f', 0));
+    }
     if (lines == 0) {
-        text = QStringLiteral("No statement line of the payment was matched against the Quenzar Orders: nothing was "
+        text += QStringLiteral("No statement line of the payment was matched against the Quenzar Orders: nothing was "
                               "paid.");
     } else {
-        text = unmatched == 0
-                   ? QStringLiteral("All %1 statement line(s) of the payment were matched against the Quenzar Orders.")
-                         .arg(lines)
-                   : QStringLiteral("%1 of the %2 statement line(s) of the payment were not matched against the "
-                                    "Quenzar Orders.").arg(unmatched).arg(lines);
-        text += QStringLiteral("\n\n%1 payment(s) paid: %2.").arg(paid).arg(money(commission));
+        text += unmatched == 0
+                    ? QStringLiteral("All %1 statement line(s) of the payment were matched against the Quenzar Orders.")
+                          .arg(lines)
+                    : QStringLiteral("%1 of the %2 statement line(s) of the payment were not matched against the "
+                                     "Quenzar Orders.").arg(unmatched).arg(lines);
+        text += QStringLiteral("\n");
+        // What an earlier run paid is not told as paid again.
+        if (paidNow > 0 || paidBefore == 0) {
+            text += QStringLiteral("\n%1 payment(s) paid: %2.").arg(paidNow).arg(money(commission - commissionBefore));
+        }
+        if (paidBefore > 0) {
+            text += QStringLiteral("\n%1 payment(s) paid already before this run: %2.")
+                        .arg(paidBefore)
+                        .arg(money(commissionBefore));
+        }
         if (chargeBacks > 0) { text += QStringLiteral("\n%1 charge-back(s): %2.").arg(chargeBacks).arg(money(chargeBack)); }
         const int differing = lines - paid - chargeBacks - unmatched;
         if (differing > 0) {
@@ -330,13 +381,35 @@ QString AutoRexRun::summary() const
         }
         text += QStringLiteral("\nThe payment batch is not marked Reconciled.");
     }
-    if (unmatched > 0) {
-        text += QStringLiteral("\n\nPlease Check your Default Printer for the Missing Equipment Report");
-    } else if (chargeBacks > 0) {
-        text += QStringLiteral("\n\nThe charge-backs are listed on the exception report: Please Check your Default "
-                               "Printer");
-    }
+    if (unmatched > 0 || chargeBacks > 0) { text += QStringLiteral("\n\n") + exceptionReportsText(unmatched > 0); }
     return text;
+}
+
+QString AutoRexRun::exceptionReportsText(bool missingEquipment) const
+{
+    // The printer is named only where a report went to it.
+    bool printed = m_reportPlaces.isEmpty();
+    QStringList files;
+    for (const AutoRexReportPlace& place : m_reportPlaces) {
+        if (!place.askedForFile) {
+            printed = true;
+        } else if (place.file) {
+            files.append(*place.file);
+        }
+    }
+    if (printed) {
+        return missingEquipment ? QStringLiteral("Please Check your Default Printer for the Missing Equipment Report")
+                                : QStringLiteral("The charge-backs are listed on the exception report: Please Check "
+                                                 "your Default Printer");
+    }
+    if (files.isEmpty()) {
+        return missingEquipment ? QStringLiteral("The Missing Equipment Report was not saved.")
+                                : QStringLiteral("The charge-backs are listed on the exception report, which was not "
+                                                 "saved.");
+    }
+    return (missingEquipment ? QStringLiteral("The Missing Equipment Report was saved in:\n")
+                             : QStringLiteral("The charge-backs are listed on the exception report, saved in:\n")) +
+           files.join(u'\n');
 }
 
 void AutoRexRun::findUnpaidLines(const StatementSource& source, const QList<Category>& categories,

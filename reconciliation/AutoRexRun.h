@@ -23,6 +23,7 @@
 #include <QtCore/QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace dao {
 class Database;
@@ -41,6 +42,9 @@ struct AutoRexPass {
     qint32 installations = 0;
     Currency commission;
     Currency chargeBack;
+    // Of the installations, those paid already before the run, and their sum.
+    qint32 installationsPaidBefore = 0;
+    Currency commissionPaidBefore;
     int exceptionRows = 0;
     int statementRows = 0;    // the statement rows of the category and period read
     int unmatchedRows = 0;    // of them, the rows that found no order or line
@@ -65,6 +69,13 @@ struct AutoRexUnpaidLine {
     QString reason;
 };
 
+// Where a report of the run went: to the printer, or into the file the
+// person named when asked (none: the person declined to save it).
+struct AutoRexReportPlace {
+    bool askedForFile = false;
+    std::optional<QString> file;
+};
+
 // What the run asks of the window it runs from; each may be left empty.
 struct AutoRexWatch {
     // Told the category passes done and the passes of the run, before each
@@ -73,9 +84,9 @@ struct AutoRexWatch {
     std::function<bool(int done, int total)> progress;
     // A pass left statement rows unmatched (or charge-backs): its exception
     // report, under the payment batch the person ran and the pass's period
-    // (MM/dd/yyyy).
-    std::function<void(const StatementSource& source, const QList<ExceptionRow>& exceptions, const AutoRexPass& pass,
-                       const QString& periodText, double batchPaymentNum)>
+    // (MM/dd/yyyy); answers where the report went.
+    std::function<AutoRexReportPlace(const StatementSource& source, const QList<ExceptionRow>& exceptions,
+                                     const AutoRexPass& pass, const QString& periodText, double batchPaymentNum)>
         exceptionsFound;
     // The batch's payment types that no category knows, with the recordset
     // that lists them (for a store's own report file); told at the end of
@@ -90,14 +101,16 @@ public:
     AutoRexRun(std::shared_ptr<dao::Database> dbData, AutoRexWatch watch);
 
     // Reconciles the batch by the provider's IncomeInPaymentType: 2 Pegasus,
-    // 3 DirecTV, 5 Dish Network; any other type does nothing. Answers false
+    // 3 DirecTV, 5 Dish Network; any other type (none included) writes and
+    // prints nothing, and tells every line of the batch unpaid. Answers false
     // when the window stopped it; a failure is raised (the category that
     // failed wrote nothing). Two runs of the same provider, period and
     // category on two workstations pass by pass one after the other: the
     // later reads the statements and the income payment row as the earlier
     // committed them (AutoRexHeldElsewhere when it waited too long).
     // A run that finished tells the person what it did (summary()), then
-    // prints the batch's payment types that no category knows.
+    // prints the batch's payment types that no category knows. A run over a
+    // batch reconciled already says so, and that it paid nothing now.
     bool run(qint32 providerId, const QVariant& endingDate, double batchPaymentNum, const QString& providerDescription,
              qint32 incomeInPaymentType);
 
@@ -107,14 +120,23 @@ public:
     // order, each with its reason; the batch is reconciled only without any.
     const QList<AutoRexUnpaidLine>& unpaidLines() const { return m_unpaid; }
     // What the last run did, as it tells the person at its end: the statement
-    // lines read, paid and charged back, and the lines of the batch it did not
-    // pay, counted by reason. Empty when it read no line and the batch has none.
+    // lines read, paid now, paid already and charged back, and the lines of the
+    // batch it did not pay, counted by reason. Empty when it read no line and
+    // the batch has none.
     QString summary() const;
 
 private:
     struct Category;
     bool reconcile(const StatementSource& source, const QList<Category>& categories, const QVariantList& periods,
                    double batchPaymentNum, qint32 providerId, const QString& providerDescription);
+    // Every line of the batch, left unpaid because the provider's type is
+    // none that Auto Rex reconciles.
+    void findLinesOfNoSource(qint32 incomeInPaymentType, double batchPaymentNum);
+    // Tells the person what the run did, when it did anything.
+    void tellSummary() const;
+    // Where the exception reports went, the Missing Equipment Report's or the
+    // charge-backs'.
+    QString exceptionReportsText(bool missingEquipment) const;
     // The lines of the batch that no pass settled, each with the reason it was not paid.
     void findUnpaidLines(const StatementSource& source, const QList<Category>& categories, const QVariantList& periods,
                          double batchPaymentNum);
@@ -144,8 +166,11 @@ private:
     QSet<qint64> m_settled;
     QSet<qint64> m_differing;
     double m_batchPaymentNum = 0;
+    // The batch was marked reconciled before the run.
+    bool m_reconciledBefore = false;
     int m_batchLines = 0;
     QList<AutoRexUnpaidLine> m_unpaid;
+    QList<AutoRexReportPlace> m_reportPlaces;
 };
 
 } // namespace reconciliation

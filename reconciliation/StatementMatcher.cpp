@@ -120,6 +120,8 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
         QString name;
         QVariantList key;   // the values of keyColumns
         QVariant position;
+        // Paid under the payment number the rows are stamped with already.
+        bool paidBefore = false;
     };
     const QStringList keyColumns = receiverLevel
                                        ? QStringList{QStringLiteral("LocationNum"), QStringLiteral("CustNum"),
@@ -157,6 +159,8 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
             dao::Field* lastName;
             dao::Field* firstName;
             dao::Field* position;
+            dao::Field* num;
+            dao::Field* paid;
             std::vector<dao::Field*> key;
         };
         std::optional<Read> read;
@@ -172,6 +176,8 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
                 read = Read{&candidates.Fields(amountField), &candidates.Fields(QStringLiteral("LastName")),
                             &candidates.Fields(QStringLiteral("FirstName")),
                             receiverLevel ? &candidates.Fields(QStringLiteral("ReceiverLineNumber")) : nullptr,
+                            hasColumn(candidates, numField) ? &candidates.Fields(numField) : nullptr,
+                            hasColumn(candidates, paidField) ? &candidates.Fields(paidField) : nullptr,
                             {}};
                 if (byKey) {
                     for (const QString& column : keyColumns) { read->key.push_back(&candidates.Fields(column)); }
@@ -184,6 +190,11 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
             c.key.reserve(qsizetype(read->key.size()));
             for (dao::Field* field : read->key) { c.key.append(field->Value()); }
             if (read->position) { c.position = read->position->Value(); }
+            if (read->num && read->paid) {
+                const QVariant num = read->num->Value();
+                const QVariant paid = read->paid->Value();
+                c.paidBefore = !num.isNull() && !paid.isNull() && vb::CLng(num) == stamp.toInt() && vb::CBool(paid);
+            }
             if (known != firstByKey.constEnd()) {
                 found[std::size_t(*known)] = std::move(c);
                 newest[std::size_t(*known)] = date;
@@ -278,9 +289,16 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
         listRow(c.name, amount, kChargeBack, QStringLiteral("YES"));
         result.chargeBack += amount;
     };
-    const auto countPaid = [&](Currency amount) {
+    // A candidate paid before (or by an earlier row of this statement) is
+    // counted, and told apart as nothing new.
+    const auto countPaid = [&](Candidate& c, Currency amount) {
         ++result.installations;
         result.commission += amount;
+        if (c.paidBefore) {
+            ++result.installationsPaidBefore;
+            result.commissionPaidBefore += amount;
+        }
+        c.paidBefore = true;
     };
 
     // Every statement row is read before the first write, so that the rows
@@ -326,7 +344,7 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
             }
             settled();
             if (payment) {
-                countPaid(amount);
+                countPaid(c, amount);
             } else {
                 result.chargeBack += amount;
                 if (!window) { listRow(c.name, amount, kChargeBack, QStringLiteral("YES")); }
@@ -351,11 +369,11 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
         if (payment) {
             if (window && s.ProviderOverRidePayments) {
                 stampPaid(c, amount);
-                countPaid(amount);
+                countPaid(c, amount);
                 settled();
             } else if (expects(c, amount)) {
                 stampPaid(c, std::nullopt);
-                countPaid(amount);
+                countPaid(c, amount);
                 settled();
             } else {
                 differing();
@@ -367,7 +385,7 @@ MatchResult StatementMatcher::match(const MatchSettings& s, const StatementSourc
             // DirecTV in the window without overriding has no charge-backs: an
             // amount the line expects is paid like a payment.
             stampPaid(c, std::nullopt);
-            countPaid(amount);
+            countPaid(c, amount);
             settled();
         } else {
             differing();

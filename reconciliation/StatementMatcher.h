@@ -75,6 +75,11 @@ struct MatchResult {
     // The statement rows stamped as paid, and the sum of their amounts.
     qint32 installations = 0;
     Currency commission;
+    // Of them, the rows whose candidate was paid already under the same
+    // payment number (an earlier run over the same statement): stamped again,
+    // nothing new.
+    qint32 installationsPaidBefore = 0;
+    Currency commissionPaidBefore;
     // The charge-backs of the run (matched ones, and in the window unmatched ones too).
     Currency chargeBack;
     QList<ExceptionRow> exceptions;

@@ -1,6 +1,7 @@
 #include "reconciliation/clsAutoRex.h"
 
 #include "core/MessageBoxes.h"
+#include "core/ProgressWindow.h"
 #include "core/ReportsFolder.h"
 #include "core/WaitCursor.h"
 #include "core/clsData.h"
@@ -15,25 +16,14 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QProgressDialog>
 
 namespace reconciliation {
 
 namespace {
 
 const QString kAutoRexProcedure = QStringLiteral("frmPaymentsAdd.AutomatedRex");
-
-// The header names the payment batch the person ran, not the income payment
-// the rows were counted into. The run tells what happened once at its end,
-// so the printer adds no notice.
-void printExceptions(const StatementSource& source, const QList<ExceptionRow>& exceptions, const AutoRexPass& pass,
-                     const QString& periodText, double batchPaymentNum)
-{
-    const WaitCursor hourglass;
-    PrintExceptionReport(source, exceptions, pass.categoryCode, QString::number(batchPaymentNum, 'f', 0), periodText,
-                         true);
-}
 
 void printMissingPaymentTypes(const StatementSource&, const std::shared_ptr<dao::Recordset>& rs,
                               const QStringList& types, double batchPaymentNum)
@@ -64,14 +54,36 @@ void printMissingPaymentTypes(const StatementSource&, const std::shared_ptr<dao:
 } // namespace
 
 clsAutoRex::clsAutoRex(std::shared_ptr<dao::Database> dbData)
-    : m_run(std::move(dbData), AutoRexWatch{[this](int done, int total) { return !m_progress || m_progress(done, total); },
-                                            printExceptions, printMissingPaymentTypes})
+    : m_run(std::move(dbData),
+            AutoRexWatch{[this](int done, int total) { return !m_progress || m_progress(done, total); },
+                         [this](const StatementSource& source, const QList<ExceptionRow>& exceptions,
+                                const AutoRexPass& pass, const QString& periodText, double batchPaymentNum) {
+                             return printExceptions(source, exceptions, pass, periodText, batchPaymentNum);
+                         },
+                         printMissingPaymentTypes})
 {
+}
+
+// The header names the payment batch the person ran, not the income payment
+// the rows were counted into. The run tells what happened once at its end,
+// so the printer adds no notice.
+AutoRexReportPlace clsAutoRex::printExceptions(const StatementSource& source, const QList<ExceptionRow>& exceptions,
+                                               const AutoRexPass& pass, const QString& periodText,
+                                               double batchPaymentNum)
+{
+    const WaitCursor hourglass;
+    const qsizetype asked = m_reports ? m_reports->documentFiles().size() : 0;
+    PrintExceptionReport(source, exceptions, pass.categoryCode, QString::number(batchPaymentNum, 'f', 0), periodText,
+                         true);
+    if (!m_reports || m_reports->documentFiles().size() == asked) { return {}; }
+    return {true, m_reports->documentFiles().last()};
 }
 
 bool clsAutoRex::AutomatedRex(qint32 iProgrammingProviderID, const QVariant& datEndingDate, double BatchPaymentNum,
                               const QString& sProviderDescription, qint32 iIncomeInPaymentType)
 {
+    m_reports.emplace();
+    const auto runEnds = qScopeGuard([this] { m_reports.reset(); });
     try {
         return m_run.run(iProgrammingProviderID, datEndingDate, BatchPaymentNum, sProviderDescription,
                          iIncomeInPaymentType);
@@ -90,18 +102,12 @@ void installAutoRex()
 {
     downloads::setAutoRexRunner([](dao::Database& db, const downloads::AutoRexRequest& request) {
         clsAutoRex rex(db.shared_from_this());
-        std::unique_ptr<QProgressDialog> dialog;
+        std::optional<ProgressWindow> window;
         if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            dialog = std::make_unique<QProgressDialog>(QStringLiteral("Reconciling the payment batch..."),
-                                                       QStringLiteral("Cancel"), 0, 0);
-            dialog->setWindowTitle(QStringLiteral("Auto Rex"));
-            dialog->setWindowModality(Qt::ApplicationModal);
-            dialog->setMinimumDuration(800);
-            rex.setProgress([&dialog](int done, int total) {
-                dialog->setMaximum(total);
-                dialog->setValue(done);
-                QCoreApplication::processEvents();
-                return !dialog->wasCanceled();
+            window.emplace(QStringLiteral("Auto Rex"), nullptr, ProgressWindow::Stop::BetweenStages);
+            rex.setProgress([&window](int done, int total) {
+                window->show(QStringLiteral("Reconciling the payment batch..."), done, total);
+                return !window->stopAsked();
             });
         }
         if (!rex.AutomatedRex(request.programmingProviderId, request.endDate, request.batchPaymentNum,

@@ -4,12 +4,15 @@
 // standard error box naming "frmPaymentsAdd.AutomatedRex", the exception
 // report of every category pass that left statement rows unmatched printed
 // under the hourglass, and the batch's payment types that no category knows
-// printed at the end of every run, an empty list too.
+// printed at the end of every run, an empty list too. Saved as PDF files,
+// each of the run's reports asks where once, and the run tells where they went.
 
+#include "platform/print/PrintDialogs.h"
 #include "reconciliation/AutoRexRun.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace reconciliation {
 
@@ -40,11 +43,17 @@ public:
     const QStringList& missingPaymentTypes() const { return m_run.missingPaymentTypes(); }
 
 private:
+    AutoRexReportPlace printExceptions(const StatementSource& source, const QList<ExceptionRow>& exceptions,
+                                       const AutoRexPass& pass, const QString& periodText, double batchPaymentNum);
+
     std::function<bool(int, int)> m_progress;
+    // The file questions of the run going on.
+    std::optional<print::OneRunOfReports> m_reports;
     AutoRexRun m_run;
 };
 
-// Installs the automated reconciliation as the payment batch window's Auto Rex.
+// Installs the automated reconciliation as the payment batch window's Auto
+// Rex, run under a progress window with a Cancel that stops it between passes.
 void installAutoRex();
 
 } // namespace reconciliation

@@ -1,10 +1,14 @@
 #include "platform/print/PrintDialogs.h"
 
+#include "platform/runtime/DialogOwner.h"
+
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
+
+#include <algorithm>
 
 namespace print {
 
@@ -17,7 +21,7 @@ PrintDialogs* g_dialogs = nullptr;
 
 bool QtPrintDialogs::choosePrinter(QPrinter& printer)
 {
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    QPrintDialog dialog(&printer, dialogOwner());
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     return dialog.exec() == QDialog::Accepted;
 }
@@ -25,7 +29,7 @@ bool QtPrintDialogs::choosePrinter(QPrinter& printer)
 std::optional<QString> QtPrintDialogs::pdfFileName(const QString& suggested)
 {
     const QString start = QDir(QDir::homePath()).filePath(suggested);
-    const QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("Save as PDF"),
+    const QString chosen = QFileDialog::getSaveFileName(dialogOwner(), QStringLiteral("Save as PDF"),
                                                         start, QStringLiteral("PDF Files (*.pdf)"));
     if (chosen.isEmpty()) { return std::nullopt; }
     if (!chosen.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) { return chosen + QStringLiteral(".pdf"); }
@@ -40,6 +44,44 @@ PrintDialogs& printDialogs()
 void setPrintDialogs(PrintDialogs* dialogs)
 {
     g_dialogs = dialogs;
+}
+
+OneRunOfReports::OneRunOfReports() : m_previous(&printDialogs())
+{
+    setPrintDialogs(this);
+}
+
+OneRunOfReports::~OneRunOfReports()
+{
+    setPrintDialogs(m_previous == &g_qtDialogs ? nullptr : m_previous);
+}
+
+bool OneRunOfReports::choosePrinter(QPrinter& printer)
+{
+    return m_previous->choosePrinter(printer);
+}
+
+std::optional<QString> OneRunOfReports::pdfFileName(const QString& suggested)
+{
+    const auto asked = std::find_if(m_answers.cbegin(), m_answers.cend(), [&suggested](const auto& answer) {
+        return answer.first.compare(suggested, Qt::CaseInsensitive) == 0;
+    });
+    std::optional<QString> file;
+    if (asked == m_answers.cend()) {
+        file = m_previous->pdfFileName(suggested);
+        m_answers.append({suggested, file});
+    } else if (asked->second) {
+        // Beside the first file, under a name that no file has yet.
+        const QFileInfo first(*asked->second);
+        const QString suffix = first.suffix().isEmpty() ? QString() : QLatin1Char('.') + first.suffix();
+        const QString stem = first.dir().filePath(first.suffix().isEmpty() ? first.fileName() : first.completeBaseName());
+        for (int n = 2; !file; ++n) {
+            const QString candidate = stem + QStringLiteral(" (%1)").arg(n) + suffix;
+            if (!QFileInfo::exists(candidate)) { file = candidate; }
+        }
+    }
+    m_documents.append(file);
+    return file;
 }
 
 bool ScriptedPrintDialogs::choosePrinter(QPrinter& printer)

@@ -22,7 +22,8 @@ public:
     virtual std::optional<QString> pdfFileName(const QString& suggested) = 0;
 };
 
-// QPrintDialog and QFileDialog, modal to the active window.
+// QPrintDialog and QFileDialog, modal to the window a dialog opened now
+// belongs to (dialogOwner).
 class QtPrintDialogs : public PrintDialogs {
 public:
     bool choosePrinter(QPrinter& printer) override;
@@ -33,6 +34,34 @@ public:
 PrintDialogs& printDialogs();
 // Installs a service (not owned); nullptr restores the Qt one.
 void setPrintDialogs(PrintDialogs* dialogs);
+
+// The file questions of one long run, installed over the service in use
+// while it lives: each report (known by the file name proposed for it) asks
+// where to save it once. A report printed again in the same run is saved
+// beside the file first named for it ("name (2).pdf", with the first number
+// whose file does not exist yet), and one the person declined is not asked
+// for again. It keeps what each question was answered, so that the run can
+// tell where its reports went.
+class OneRunOfReports : public PrintDialogs {
+public:
+    OneRunOfReports();
+    ~OneRunOfReports() override;
+    OneRunOfReports(const OneRunOfReports&) = delete;
+    OneRunOfReports& operator=(const OneRunOfReports&) = delete;
+
+    bool choosePrinter(QPrinter& printer) override;
+    std::optional<QString> pdfFileName(const QString& suggested) override;
+
+    // Each document of the run that asked for a file, in order: the file it
+    // was saved in, nothing when the person declined it.
+    const QList<std::optional<QString>>& documentFiles() const { return m_documents; }
+
+private:
+    PrintDialogs* m_previous;
+    // The first answer for each report, by the name proposed for it.
+    QList<std::pair<QString, std::optional<QString>>> m_answers;
+    QList<std::optional<QString>> m_documents;
+};
 
 // A service for tests: answers the print dialog with the person's choices (a
 // function that sets them on the printer) or a cancel, and the file question

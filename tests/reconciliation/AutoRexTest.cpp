@@ -5,8 +5,10 @@
 // imported and reconciled from the batch window's Auto Rex, and what a run
 // tells of the lines it left unpaid, which keep the batch unreconciled.
 
+#include "core/QtMessageService.h"
 #include "downloads/PaymentBatches.h"
 #include "downloads/PaymentImport.h"
+#include "platform/print/PrintDialogs.h"
 #include "reconciliation/AutoRexRun.h"
 #include "reconciliation/clsAutoRex.h"
 #include "platform/dao/postgres/ServerRoles.h"
@@ -15,6 +17,15 @@
 #include "tests/reconciliation/RexStore.h"
 #include "tests/support/PgCluster.h"
 #include "tests/support/PdfReader.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
 
 using namespace reconciliation;
 using rextest::RexStore;
@@ -65,6 +76,42 @@ protected:
         QStringList out;
         for (const auto& p : rex.passes()) { out.append(passText(p, firstNum)); }
         return out;
+    }
+
+    // The data as the person who reconciles the payment batches reaches it:
+    // on the shop's server through a login of their own with the accounting
+    // right only, which reads and writes the shop's rows and defines nothing.
+    std::shared_ptr<dao::Database> clerksData(const QString& userId = QStringLiteral("REXCLERK"))
+    {
+        if (GetParam() == Store::File) { return db; }
+        EXPECT_NE(PgCluster::instance(), nullptr) << PgCluster::failure().toStdString();
+        UserRights rights;
+        rights.commissions = true;
+        const QString password = QStringLiteral("Rex-Clerk-Secret-71");
+        folder.addUser(userId, password, rights);
+        dao::server::Settings clerk = dao::server::personalSettings(folder.server(), userId, password);
+        clerk.passFile.clear();
+        return dao::Database::openServer(clerk, dao::server::ShopDatabase::Data);
+    }
+
+    // A payment batch of Dish Network, not reconciled.
+    void addBatch(int batch)
+    {
+        exec(QStringLiteral("INSERT INTO tblPayments (BatchPaymentNum, ProgrammingProviderID, ProgrammingProviderDescription,"
+                            " EndDate, NumberofPayments, PaymentTotal, Reconciled) VALUES (:b, 1, 'Dish Network', :end,"
+                            " 2, 65, 0)"),
+             {{QStringLiteral("b"), batch}, {QStringLiteral("end"), kNov}});
+    }
+
+    // Batch 7, run from the batch window's Auto Rex, with its category and
+    // two lines paying the first receivers of orders 100 and 101.
+    void addBatchOfTwoLines()
+    {
+        installAutoRex();
+        addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
+        addBatch(7);
+        addDish(1, 7, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
+        addDish(2, 7, kNov, QStringLiteral("QFPI"), QStringLiteral("S3"), QStringLiteral("C3"), "40");
     }
 
     QStringList shownTitles()
@@ -420,18 +467,104 @@ TEST_P(AutoRex, EachLineLeftUnpaidIsToldWithItsReason)
     }
 }
 
-TEST_P(AutoRex, ABatchWithoutStatementReconciliationDoesNothing)
+// A batch whose provider has no Income In Payment Type, or one that is not
+// paid by statement: nothing can be paid, so nothing is read, written or
+// printed, every line of the batch is told unpaid with the reason, and the
+// batch stays unreconciled, as a batch of orders that pay no commission does.
+TEST_P(AutoRex, ABatchWithoutStatementReconciliationIsLeftUnpaidAndSaysWhy)
 {
-    addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
-    addDish(1, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
-    for (int type : {1, 4, 9}) {
-        clsAutoRex rex(db);
-        EXPECT_TRUE(rex.AutomatedRex(1, QVariant(), 1, QStringLiteral("Dish Network"), type)) << type;
+    addBatchOfTwoLines();
+    struct Case {
+        const char* name;
+        QVariant type;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no type", QVariant(), "the provider has no Income In Payment Type"},
+        {"type 1", 1, "the provider's Income In Payment Type is not paid by statement"},
+        {"type 4", 4, "the provider's Income In Payment Type is not paid by statement"},
+        {"type 9", 9, "the provider's Income In Payment Type is not paid by statement"},
+    };
+    const std::shared_ptr<dao::Database> clerk = clerksData();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("UPDATE tlkpProgrammingProviders SET IncomeInPaymentType = :t WHERE ProgrammingProviderID = 1"),
+             {{QStringLiteral("t"), c.type}});
+        messages.clear();
+        EXPECT_EQ(downloads::runAutoRex(*clerk, 7), downloads::AutoRexOutcome::LinesUnpaid);
+        EXPECT_EQ(rows(QStringLiteral("SELECT Reconciled FROM tblPayments")), QStringList{QStringLiteral("False")});
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown().first().title, QStringLiteral("Automatic Reconciliation:"));
+        EXPECT_EQ(messages.shown().first().text.split(u'\n'),
+                  (QStringList{"No statement line of the payment was matched against the Quenzar Orders: nothing was "
+                               "paid.",
+                               "", "2 of the 2 line(s) of payment batch 7 were not paid:",
+                               QStringLiteral("2 line(s): ") + QLatin1String(c.reason),
+                               "The payment batch is not marked Reconciled."}));
+        // The run itself, without the batch window: no pass, every line with its reason.
+        clsAutoRex rex(clerk);
+        EXPECT_TRUE(rex.AutomatedRex(1, QVariant(), 7, QStringLiteral("Dish Network"), c.type.isNull() ? 0 : c.type.toInt()));
         EXPECT_TRUE(rex.passes().isEmpty());
+        QStringList unpaid;
+        for (const AutoRexUnpaidLine& line : rex.unpaidLines()) {
+            unpaid.append(QStringLiteral("%1 %2: %3").arg(line.uniqueId.toInt()).arg(line.paymentType, line.reason));
+        }
+        EXPECT_EQ(unpaid, (QStringList{QStringLiteral("1 QFPI: ") + QLatin1String(c.reason),
+                                       QStringLiteral("2 QFPI: ") + QLatin1String(c.reason)}));
     }
     EXPECT_TRUE(pdf->writtenFiles().isEmpty());
-    EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_EQ(folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblIncomePayments")).toInt(), 0);
+    EXPECT_EQ(folder.scalar(QStringLiteral("SELECT COUNT(*) FROM tblOrderDetail WHERE dIncomeInstallationNum Is Not Null"
+                                           " OR dIncomeInstallationPaid <> 0")).toInt(), 0);
+    downloads::setAutoRexRunner({});
+}
+
+// Auto Rex run again over a batch: what an earlier run paid is told as paid
+// already, not as paid now, and a batch reconciled already says so and that
+// nothing was paid now; the rows stored stay as they were.
+TEST_P(AutoRex, ARunAgainTellsWhatWasPaidAlreadyNotAsPaidNow)
+{
+    addBatchOfTwoLines();
+    const std::shared_ptr<dao::Database> clerk = clerksData();
+    const QString stored = QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM tblIncomePayments), NumberofInstallations, Commission, (SELECT COUNT(*) FROM"
+        " tblOrderDetail WHERE dIncomeInstallationPaid <> 0) FROM tblIncomePayments");
+    struct Step {
+        const char* name;
+        int paying;   // CommissionPayingOrder of order 101
+        downloads::AutoRexOutcome outcome;
+        QStringList said;
+        QString stored;
+    };
+    const Step steps[] = {
+        {"order 101 pays no commission", 0, downloads::AutoRexOutcome::LinesUnpaid,
+         {"1 of the 2 statement line(s) of the payment were not matched against the Quenzar Orders.", "",
+          "1 payment(s) paid: $25.00.", "", "1 of the 2 line(s) of payment batch 7 were not paid:",
+          "1 line(s): order not commission paying", "The payment batch is not marked Reconciled.", "",
+          "Please Check your Default Printer for the Missing Equipment Report"},
+         QStringLiteral("1|1|25.0000|1")},
+        {"order 101 paying: the rest paid", -1, downloads::AutoRexOutcome::AllPaid,
+         {"All 2 statement line(s) of the payment were matched against the Quenzar Orders.", "",
+          "1 payment(s) paid: $40.00.", "1 payment(s) paid already before this run: $25.00."},
+         QStringLiteral("1|2|65.0000|2")},
+        {"the batch reconciled already", -1, downloads::AutoRexOutcome::AllPaid,
+         {"Payment batch 7 was reconciled already: nothing was paid now.", "",
+          "All 2 statement line(s) of the payment were matched against the Quenzar Orders.", "",
+          "2 payment(s) paid already before this run: $65.00."},
+         QStringLiteral("1|2|65.0000|2")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        exec(QStringLiteral("UPDATE tblOrderHeader SET CommissionPayingOrder = :p WHERE OrderNum = 101"),
+             {{QStringLiteral("p"), step.paying}});
+        messages.clear();
+        EXPECT_EQ(downloads::runAutoRex(*clerk, 7), step.outcome);
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown().first().text.split(u'\n'), step.said);
+        EXPECT_EQ(rows(stored), QStringList{step.stored});
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT Reconciled FROM tblPayments")), QStringList{QStringLiteral("True")});
+    downloads::setAutoRexRunner({});
 }
 
 TEST_P(AutoRex, AnImportedStatementIsReconciledFromTheBatchWindowsAutoRex)
@@ -622,17 +755,11 @@ INSTANTIATE_TEST_SUITE_P(, AutoRexOfAWorkstationLogin, ::testing::Values(Store::
 
 TEST_P(AutoRexOfAWorkstationLogin, PaysTheBatchWithoutRightsToMakeIndexes)
 {
-    const dao::server::Settings& owner = folder.server();
     ASSERT_NE(PgCluster::instance(), nullptr) << PgCluster::failure().toStdString();
     // A person of the shop with the accounting right, whose menu reconciles
     // the payment batches, made as the user setup makes one: the login reads
     // and writes the shop's rows and makes no definitions.
-    UserRights rights;
-    rights.commissions = true;
-    folder.addUser(QStringLiteral("TILL"), QStringLiteral("Till-Secret-70"), rights);
-    dao::server::Settings till =
-        dao::server::personalSettings(owner, QStringLiteral("TILL"), QStringLiteral("Till-Secret-70"));
-    till.passFile.clear();
+    const std::shared_ptr<dao::Database> till = clerksData(QStringLiteral("TILL"));
 
     addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
     addDish(1, 1, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
@@ -654,7 +781,7 @@ TEST_P(AutoRexOfAWorkstationLogin, PaysTheBatchWithoutRightsToMakeIndexes)
     for (const Case& c : {Case{"the workstation's login", true}, Case{"the owner, again", false}}) {
         SCOPED_TRACE(c.who);
         const std::shared_ptr<dao::Database> data =
-            c.workstation ? dao::Database::openServer(till, dao::server::ShopDatabase::Data) : db;
+            c.workstation ? till : db;
         AutoRexRun rex(data, {});
         ASSERT_TRUE(rex.run(1, QVariant(), 1, QStringLiteral("Dish Network"), 5));
         QStringList done;
@@ -662,5 +789,177 @@ TEST_P(AutoRexOfAWorkstationLogin, PaysTheBatchWithoutRightsToMakeIndexes)
         EXPECT_EQ(done, passes);
         EXPECT_EQ(rex.missingPaymentTypes(), QStringList{QStringLiteral("NEWCODE")});
         EXPECT_EQ(rows(lines), lineRows);
+    }
+}
+
+// A statement whose two periods each leave a line unmatched, and a line that
+// is paid: the run prints the exception report twice and the batch's missing
+// payment types once.
+class AutoRexReports : public AutoRex {
+protected:
+    void SetUp() override
+    {
+        AutoRex::SetUp();
+        installAutoRex();
+        addCategory(1, 5, QStringLiteral("QFPI"), QStringLiteral("Installation"), 1);
+        addBatch(7);
+        addDish(1, 7, kNov, QStringLiteral("QFPI"), QStringLiteral("S1"), QStringLiteral("C1"), "25");
+        addDish(2, 7, kNov, QStringLiteral("QFPI"), QStringLiteral("S9"), QStringLiteral("C9"), "25");
+        addDish(3, 7, kDec, QStringLiteral("QFPI"), QStringLiteral("S8"), QStringLiteral("C8"), "30");
+        // Reports go where the person says when asked, as with Printer Setup's Save as PDF.
+        savingAsPdf.emplace(std::make_shared<print::PdfOutput>());
+    }
+    void TearDown() override
+    {
+        savingAsPdf.reset();
+        downloads::setAutoRexRunner({});
+        AutoRex::TearDown();
+    }
+
+    std::optional<print::ScopedPrinterOutput> savingAsPdf;
+    TempFolder saved;
+};
+INSTANTIATE_TEST_SUITE_P(, AutoRexReports, everyStore(), storeName);
+
+// Every dialog and box the run opens, here the file questions of its reports
+// and what it tells at its end, stands above the run's progress window, owned
+// by it, and takes the keyboard: each is answered by keys typed where the
+// keyboard is.
+TEST_P(AutoRexReports, EachDialogOfTheRunIsOwnedByItsProgressWindowAndTakesTheKeys)
+{
+    QtMessageService boxes;
+    MessageService* scripted = &messageService();
+    setMessageService(&boxes);
+    const auto restore = qScopeGuard([scripted] { setMessageService(scripted); });
+
+    struct Seen {
+        QString kind;
+        QString owner;          // the objectName of the dialog's parent
+        bool ownerShown = false;
+        bool onTop = false;     // the top of the modal windows, and the active window
+        bool hasKeys = false;   // the keyboard's widget is the dialog's
+    };
+    QList<Seen> seen;
+    QSet<QObject*> answered;
+    QHash<QObject*, int> waited;
+    int files = 0;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        // The dialog open, wherever it stands (under another window too).
+        QWidget* dialog = nullptr;
+        for (QWidget* w : QApplication::allWidgets()) {
+            if ((qobject_cast<QFileDialog*>(w) || qobject_cast<QMessageBox*>(w)) && !answered.contains(w)) { dialog = w; }
+        }
+        if (!dialog) { return; }
+        auto* fileDialog = qobject_cast<QFileDialog*>(dialog);
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        // A window is made active a moment after it is shown: up to a second.
+        QWidget* keys = QApplication::focusWidget();
+        const bool onTop = QApplication::activeModalWidget() == dialog && QApplication::activeWindow() == dialog;
+        const bool hasKeys = onTop && keys && dialog->isAncestorOf(keys);
+        if (!hasKeys && ++waited[dialog] < 100) { return; }
+        answered.insert(dialog);
+        // The next dialog may take the same place in memory.
+        QObject::connect(dialog, &QObject::destroyed, [&](QObject* gone) {
+            answered.remove(gone);
+            waited.remove(gone);
+        });
+        Seen s;
+        s.kind = fileDialog ? QStringLiteral("file") : QStringLiteral("box");
+        s.owner = dialog->parentWidget() ? dialog->parentWidget()->objectName() : QStringLiteral("<none>");
+        s.ownerShown = dialog->parentWidget() && dialog->parentWidget()->isVisible();
+        s.onTop = onTop;
+        s.hasKeys = hasKeys;
+        seen.append(s);
+        if (fileDialog) {
+            // The name goes where the keyboard is: the dialog's file name box.
+            const QString name = saved.file(QStringLiteral("report-%1.pdf").arg(++files));
+            auto* nameBox = qobject_cast<QLineEdit*>(keys);
+            if (hasKeys && nameBox) {
+                nameBox->setText(name);
+            } else {
+                fileDialog->selectFile(name);
+            }
+        }
+        if (hasKeys) {
+            QTest::keyClick(keys, Qt::Key_Return);
+        } else if (fileDialog) {
+            // Answered all the same, so that the run goes on.
+            static_cast<QDialog*>(fileDialog)->accept();
+        } else {
+            box->defaultButton()->click();
+        }
+    });
+    watch.start();
+    const std::shared_ptr<dao::Database> clerk = clerksData();
+    EXPECT_EQ(downloads::runAutoRex(*clerk, 7), downloads::AutoRexOutcome::LinesUnpaid);
+    watch.stop();
+
+    // The exception report asked once for both periods, the summary, then the
+    // missing payment types.
+    QStringList kinds;
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(s.kind.toStdString());
+        kinds.append(s.kind);
+        EXPECT_EQ(s.owner, QStringLiteral("dlgProgress"));
+        EXPECT_TRUE(s.ownerShown);
+        EXPECT_TRUE(s.onTop);
+        EXPECT_TRUE(s.hasKeys);
+    }
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("file"), QStringLiteral("box"), QStringLiteral("file")}));
+    for (const QString& name : {QStringLiteral("report-1.pdf"), QStringLiteral("report-1 (2).pdf"),
+                                QStringLiteral("report-2.pdf")}) {
+        EXPECT_TRUE(QFileInfo::exists(saved.file(name))) << name.toStdString();
+    }
+}
+
+// Each report of a run asks where to save it once per run, the run's second
+// exception report going beside the first; the end of the run says where the
+// reports went, never to check a printer they did not go to.
+TEST_P(AutoRexReports, EachReportOfARunAsksWhereOnceAndTheRunSaysWhereItWent)
+{
+    print::ScopedScriptedPrintDialogs questions;
+    const std::shared_ptr<dao::Database> clerk = clerksData();
+    const QString exceptions = saved.file(QStringLiteral("exceptions.pdf"));
+    const QString second = saved.file(QStringLiteral("exceptions (2).pdf"));
+    const QString missing = saved.file(QStringLiteral("missing.pdf"));
+    struct Case {
+        const char* name;
+        bool saveExceptions;
+        QStringList written;   // the files of the run, in the folder
+        QStringList said;      // the end of what the run tells
+    };
+    const Case cases[] = {
+        {"saved", true, {"exceptions (2).pdf", "exceptions.pdf", "missing.pdf"},
+         {"The Missing Equipment Report was saved in:", exceptions, second}},
+        // A later run asks again; the exceptions declined are not asked for again in the run.
+        {"the exceptions declined", false, {"missing.pdf"}, {"The Missing Equipment Report was not saved."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : DownloadsFolder::filesOf(saved.path())) { QFile::remove(saved.file(name)); }
+        const qsizetype asked = questions.suggestedFiles().size();
+        if (c.saveExceptions) {
+            questions.queuePdfFile(exceptions);
+        } else {
+            questions.queuePdfCancel();
+        }
+        questions.queuePdfFile(missing);
+        messages.clear();
+        EXPECT_EQ(downloads::runAutoRex(*clerk, 7), downloads::AutoRexOutcome::LinesUnpaid);
+        EXPECT_EQ(questions.suggestedFiles().mid(asked),
+                  (QStringList{QStringLiteral("Payment Reconciliation Exceptions.pdf"),
+                               QStringLiteral("Quenzar_ Missing Payment Types.pdf")}));
+        EXPECT_EQ(DownloadsFolder::filesOf(saved.path()), c.written);
+        if (c.saveExceptions) {
+            EXPECT_TRUE(textLines(pdfPages(exceptions).first()).contains(QStringLiteral("Batch #: 7 Ending Period: 11/30/2026")));
+            EXPECT_TRUE(textLines(pdfPages(second).first()).contains(QStringLiteral("Batch #: 7 Ending Period: 12/31/2026")));
+        }
+        ASSERT_EQ(messages.shown().size(), 1);
+        const QString said = messages.shown().first().text;
+        EXPECT_FALSE(said.contains(QStringLiteral("Printer"))) << said.toStdString();
+        const QStringList lines = said.split(u'\n');
+        EXPECT_EQ(lines.mid(lines.size() - c.said.size()), c.said) << said.toStdString();
     }
 }
