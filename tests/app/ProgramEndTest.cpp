@@ -99,8 +99,9 @@ TEST_P(ProgramEnd, AFirstRunLogsItsFirstUserInAndTheNextStartAsksTheLogin)
     EXPECT_EQ(first.said(QStringLiteral("holds no shop's data yet.  Make a new shop's data there now?")), onServer()) << said;
     EXPECT_TRUE(first.said(QStringLiteral("FIRST USER"))) << said;
     EXPECT_TRUE(first.said(QStringLiteral("MAIN WINDOW"))) << said;
-    // On the server the data opens only as a person: the first user logs in.
-    EXPECT_EQ(first.said(QStringLiteral("LOGIN ASKED")), onServer()) << said;
+    // The first user is in at once, on the server as on a folder: the data
+    // opens as that person with the password just chosen.
+    EXPECT_FALSE(first.said(QStringLiteral("LOGIN ASKED"))) << said;
     EXPECT_TRUE(first.said(QStringLiteral("BOX Close Option: Are you sure you want to exit System!"))) << said;
     // Nothing else was said: no error box on the way.
     EXPECT_EQ(first.lines(QStringLiteral("BOX ")).size(), onServer() ? 3 : 2) << said;

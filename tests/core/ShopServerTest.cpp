@@ -144,7 +144,7 @@ TEST_F(ShopServerTest, EachFailureNamesWhatToCheckLeavesNothingOpenAndNeverShows
              s.role = QStringLiteral("counter");
              s.password = wrongSecret;
          },
-         {QStringLiteral("\"counter\""), QStringLiteral("password file")}},
+         {QStringLiteral("\"counter\""), QStringLiteral("with the password typed")}},
         {"schemas that are not a shop's",
          [&](dao::server::Settings& s) {
              s.dataSchema = QStringLiteral("public");

@@ -6,6 +6,7 @@
 // another workstation's receiving holds the inventory.
 
 #include "core/Globals.h"
+#include "core/clsData.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
 #include "core/controls/NumericEdit.h"
@@ -188,6 +189,9 @@ protected:
         other.reset();
         dao::engine().setBusyTimeout(previousWait);
         resetProgramState();
+        // The whole shop's folder checked its schema when it opened; the
+        // folders of this program's other tests are made without versions.
+        setSchemaCheck({});
     }
 
     std::unique_ptr<frmInvLoad> receivingWindow()

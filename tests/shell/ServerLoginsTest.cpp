@@ -581,6 +581,7 @@ TEST_P(ServerNumbers, TheMaskedViewsFollowTheTablesDefinitions)
              customers.Fields().Append(customers.CreateField(QStringLiteral("Nickname"), dao::dbText, 20));
              dao::TableDef installers = owner.TableDefs().Item(QStringLiteral("tlkpInstaller"));
              installers.Fields().Delete(QStringLiteral("DriversLicenseNumber"));
+             installers.Fields().Delete(QStringLiteral("EIN_SSN"));
          }},
         {"statements", "Alias", "tblCustomers",
          [](dao::Database& owner) {
