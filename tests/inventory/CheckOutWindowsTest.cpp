@@ -26,11 +26,11 @@
 #include "tests/core/DataFolder.h"
 #include "tests/inventory/ReceivingFixture.h"
 #include "tests/support/Keyboard.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/PdfReader.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -635,12 +635,8 @@ TEST_P(CheckInWindow, ScansTypedWithoutAClickCheckTheUnitIn)
 
     QStringList typedInto;
     QStringList gridRows;
-    QTimer::singleShot(0, [&] {
-        auto* scan = qobject_cast<frmInvCheckInLoad*>(QApplication::activeModalWidget());
-        if (!scan) {
-            ADD_FAILURE() << "the check-in window is not open";
-            return;
-        }
+    inModalLoop<frmInvCheckInLoad>([&](frmInvCheckInLoad& window) {
+        frmInvCheckInLoad* scan = &window;
         EXPECT_TRUE(waitForKeyboard(*scan));
         for (const char* code : {"s1", "c1", "s2", "c2"}) {
             QWidget* focus = QApplication::focusWidget();

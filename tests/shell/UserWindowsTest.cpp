@@ -340,15 +340,10 @@ protected:
     // maintenance window, each once the events the one before posted have run.
     static void inMaintenanceLoop(QList<std::function<void(frmUsrMn&)>> steps)
     {
-        QTimer::singleShot(0, [steps]() mutable {
-            auto* maintenance = qobject_cast<frmUsrMn*>(QApplication::activeModalWidget());
-            if (!maintenance) {
-                ADD_FAILURE() << "no maintenance window is open";
-                return;
-            }
+        inModalLoop<frmUsrMn>([steps](frmUsrMn& maintenance) mutable {
             const auto step = steps.takeFirst();
             if (!steps.isEmpty()) { inMaintenanceLoop(steps); }
-            step(*maintenance);
+            step(maintenance);
         });
     }
 };
