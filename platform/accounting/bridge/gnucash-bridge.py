@@ -425,6 +425,19 @@ class Book:
         it there, and says nothing, when another program reads the file as the session ends."""
         import sqlite3
         try:
+            # Read first: most sessions take their row away themselves, and a
+            # write would wait on a program that only reads.
+            db = sqlite3.connect(file_uri(self.path), uri=True, timeout=5)
+            try:
+                left = db.execute("SELECT 1 FROM gnclock WHERE hostname = ? AND pid = ?",
+                                  (this_computer(), os.getpid())).fetchone() is not None
+            finally:
+                db.close()
+        except sqlite3.Error:
+            left = True
+        if not left:
+            return
+        try:
             self.clear_lock(Holder(this_computer(), os.getpid()), BUSY_SECONDS if timeout is None else timeout)
         except sqlite3.Error as error:
             print("The lock on the GnuCash book %s could not be taken away: %s" % (self.path, error), file=sys.stderr)
