@@ -107,7 +107,9 @@ frmQBIntegrationWizard::frmQBIntegrationWizard(QWidget* parent) : QDialog(parent
         txtQuickBooksLocation = new QLineEdit(vseQuickBooks);
         txtQuickBooksLocation->setObjectName(QStringLiteral("txtQuickBooksLocation"));
         txtQuickBooksLocation->setMinimumWidth(360);
-        grid->addWidget(new QLabel(QStringLiteral("GnuCash Book:"), vseQuickBooks), 0, 0, 1, 3);
+        auto* bookLabel = new QLabel(QStringLiteral("GnuCash Book:"), vseQuickBooks);
+        bookLabel->setBuddy(txtQuickBooksLocation);
+        grid->addWidget(bookLabel, 0, 0, 1, 3);
         grid->addWidget(txtQuickBooksLocation, 1, 0, 1, 3);
         auto* browse = namedButton(vseQuickBooks, QStringLiteral("Browse"), "cmdBrowseQuickBooksLocation");
         auto* request =

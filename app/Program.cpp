@@ -37,13 +37,13 @@
 #include "reports/ReportsWindows.h"
 #include "schema/SchemaTools.h"
 #include "shell/MDIForm.h"
+#include "shell/OwnerPassword.h"
 #include "shell/RegistrySettings.h"
 #include "shell/SingleInstance.h"
 #include "shell/Startup.h"
 
 #include <QtCore/QSettings>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
 #include <cstdlib>
 
@@ -81,17 +81,8 @@ void registerSubsystems()
     });
     // Work on the whole of a shop on its server (an upgrade, a backup, a
     // restore, a repair) asks the shop's owner's password, kept for that work alone.
-    shopServer::setOwnerPasswordPrompt([](const QString& ownerRole, const QString& database) -> std::optional<QString> {
-        bool ok = false;
-        const QString password = QInputDialog::getText(
-            QApplication::activeWindow(), QStringLiteral("The Shop's Server:"),
-            QStringLiteral("This work reaches the whole of the shop's data in the database \"%1\" (bringing it to a new "
-                           "version, backing it up, restoring or repairing it), which only the shop's owner may do.\n\n"
-                           "The password of the role %2:")
-                .arg(database, ownerRole),
-            QLineEdit::Password, QString(), &ok);
-        if (!ok) { return std::nullopt; }
-        return password;
+    shopServer::setOwnerPasswordPrompt([](const QString& ownerRole, const QString& database) {
+        return askOwnerPassword(QApplication::activeWindow(), ownerRole, database);
     });
     replication::registerWindows();
     schema::installSchemaCheck();

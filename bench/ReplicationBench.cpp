@@ -85,7 +85,7 @@ void makeStoreFile(const QString& file)
     db->Execute(QStringLiteral("CREATE TABLE tblCustomers (%1)").arg(columns.join(QStringLiteral(", "))), dao::dbFailOnError);
     db->Execute(QStringLiteral("CREATE UNIQUE INDEX PrimaryKey ON tblCustomers (LocationNum, CustNum)"), dao::dbFailOnError);
     db->Execute(QStringLiteral("CREATE TABLE tblConflicts (SyncNum LONG, TableName TEXT(50), UniqueGUID TEXT(50), "
-                               "DateOverWritten DATETIME, OriginalValue TEXT(255), NewValue TEXT(255))"),
+                               "DateOverWritten DATETIME, OriginalValue TEXT(255), NewValue TEXT(255), FieldName TEXT(255))"),
                 dao::dbFailOnError);
     db->Close();
 }

@@ -1,5 +1,6 @@
 #include "core/WindowOpeners.h"
 
+#include "core/controls/KeyboardOrder.h"
 #include "platform/runtime/AppError.h"
 
 #include <QtCore/QEventLoop>
@@ -15,6 +16,24 @@
 #include <utility>
 
 namespace {
+
+// Names a window's controls for screen readers once it has been shown the
+// first time, when its load has made and labelled them.
+class NameOnFirstShow : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || watched != parent()) { return false; }
+        auto* window = static_cast<QWidget*>(watched);
+        QMetaObject::invokeMethod(window, [window] { nameForScreenReaders(*window); }, Qt::QueuedConnection);
+        window->removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+};
 
 const QString Source = QStringLiteral("Quenzar");
 // The name a new instance was opened under.
@@ -149,6 +168,7 @@ QWidget* WindowOpeners::create(const QString& name)
         throw AppError(NoOpenerError, Source, QStringLiteral("The window %1 could not be created.").arg(name));
     }
     if (window->objectName().isEmpty()) { window->setObjectName(name); }
+    window->installEventFilter(new NameOnFirstShow(window));
     return window;
 }
 

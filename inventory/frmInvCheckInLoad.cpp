@@ -44,6 +44,11 @@ void frmInvCheckInLoad::cmdAccept_Click()
         errorLog.AddRow(QStringLiteral("CardNum"), row, line.card);
         errorLog.AddRow(QStringLiteral("Assignment"), row, line.assignment);
     }
+    // What went through is said before any error log is printed.
+    if (outcome.moved > 0) {
+        MsgBox(QStringLiteral("%1 Unit(s) Checked In").arg(outcome.moved), MsgButtons::Information,
+               QStringLiteral("Check In Complete:"));
+    }
     if (errorLog.RecordCount() > 0) {
         errorLog.setSubTitle(QStringLiteral("Already Assigned/Not Found Equipment"));
         errorLog.setPaperOrientation(1);

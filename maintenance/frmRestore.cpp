@@ -25,7 +25,7 @@ const ArchiveWindow::Texts& restoreTexts()
         "storage, plug it in before clicking Restore.",
         "cmdRestore",
         "&Restore",
-        "You are about Restore a backup of your ",
+        "You are about to Restore a backup of your ",
         "data files, This will overwrite existing data.",
         "Open Backup Files for ",
         false,

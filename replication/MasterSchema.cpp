@@ -125,6 +125,11 @@ QStringList masterSchemaStatements(schema::Db db)
             }
             out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1.tblconflicts (%2, PRIMARY KEY (%3))")
                        .arg(s, columnsOf(conflicts->fields), keyOf(key));
+            // A master made before a field joined the log gets it.
+            for (const schema::CatalogueField& f : conflicts->fields) {
+                out << QStringLiteral("ALTER TABLE %1.tblconflicts ADD COLUMN IF NOT EXISTS %2")
+                           .arg(s, columnsOf({f}));
+            }
         }
     }
     for (const CarriedTable& t : carriedTables(db)) {

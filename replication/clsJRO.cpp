@@ -453,6 +453,8 @@ SyncOutcome exchange(const QString& masterPath, const QString& replicaPath)
     if (logsConflicts) {
         const long syncNum = replica.scalar(QStringLiteral("SELECT SyncCount FROM qzReplica")).toLongLong();
         const QString when = DateText::toCanonical(QDateTime::currentDateTime());
+        const bool logsFieldNames =
+            replica.columns(QStringLiteral("tblConflicts")).contains(QStringLiteral("FieldName"), Qt::CaseInsensitive);
         for (const Lost& row : conflictRows) {
             const Change& c = row.change;
             const QStringList cols = replica.columns(c.table);
@@ -461,9 +463,18 @@ SyncOutcome exchange(const QString& masterPath, const QString& replicaPath)
                 const QVariantList found = rowOf(replica, c.table, {QStringLiteral("UniqueGUID")}, primaryKeyOf(db, c.table), c.key);
                 if (!found.isEmpty() && !found[0].isNull()) { guid = found[0].toString(); }
             }
-            replica.exec(QStringLiteral("INSERT OR IGNORE INTO tblConflicts (SyncNum, TableName, UniqueGUID, DateOverWritten, "
-                                        "OriginalValue, NewValue) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
-                         {qlonglong(syncNum), c.table, guid.left(50), when, row.here, row.master});
+            // A replica made before the log named its fields logs them unnamed.
+            if (logsFieldNames) {
+                replica.exec(QStringLiteral("INSERT OR IGNORE INTO tblConflicts (SyncNum, TableName, UniqueGUID, "
+                                            "DateOverWritten, OriginalValue, NewValue, FieldName) VALUES (?1, ?2, ?3, ?4, "
+                                            "?5, ?6, ?7)"),
+                             {qlonglong(syncNum), c.table, guid.left(50), when, row.here, row.master,
+                              conflictFieldNames(row.fields)});
+            } else {
+                replica.exec(QStringLiteral("INSERT OR IGNORE INTO tblConflicts (SyncNum, TableName, UniqueGUID, "
+                                            "DateOverWritten, OriginalValue, NewValue) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
+                             {qlonglong(syncNum), c.table, guid.left(50), when, row.here, row.master});
+            }
             outcome.conflictRows.append({syncNum, c.table, guid.left(50), row.here, row.master, row.rowName, row.fields});
         }
     }

@@ -237,13 +237,14 @@ QString conflictText(const QList<std::pair<QString, QString>>& fields)
 
 // A conflict row, the same at the store and at the master.
 const QString kLogConflict = QStringLiteral("INSERT INTO tblConflicts (SyncNum, TableName, UniqueGUID, DateOverWritten, "
-                                            "OriginalValue, NewValue) VALUES (:n, :t, :g, :d, :o, :v)");
+                                            "OriginalValue, NewValue, FieldName) VALUES (:n, :t, :g, :d, :o, :v, :f)");
 
 QVariantMap conflictValues(const ConflictRow& c, const QString& stamp)
 {
     return {{QStringLiteral("n"), qlonglong(c.syncNum)}, {QStringLiteral("t"), c.tableName},
             {QStringLiteral("g"), c.uniqueGUID},         {QStringLiteral("d"), stamp},
-            {QStringLiteral("o"), c.originalValue},      {QStringLiteral("v"), c.newValue}};
+            {QStringLiteral("o"), c.originalValue},      {QStringLiteral("v"), c.newValue},
+            {QStringLiteral("f"), conflictFieldNames(c.fields)}};
 }
 
 struct Sent {
@@ -254,6 +255,13 @@ struct Sent {
 };
 
 } // namespace
+
+QString conflictFieldNames(const QList<ConflictField>& fields)
+{
+    QStringList names;
+    for (const ConflictField& f : fields) { names.append(f.name); }
+    return names.join(QStringLiteral("; ")).left(255);
+}
 
 QString readableRow(const QStringList& key, const std::function<QVariant(const QString& field)>& valueOf)
 {

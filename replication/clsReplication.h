@@ -75,6 +75,9 @@ struct ConflictRow {
     QList<ConflictField> fields;
 };
 
+// The conflict log's names of the fields both sides changed: "City; Phone".
+QString conflictFieldNames(const QList<ConflictField>& fields);
+
 // A row as a person knows it: the name the table keeps for it where it keeps
 // one (a customer's, an installer's, a description), then its key:
 // "Rosa Diaz (LocationNum 1, CustNum 5)". `valueOf` answers a field's value,

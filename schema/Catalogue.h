@@ -83,7 +83,7 @@ struct CatalogueQuery {
 };
 
 // The schema version that the upgrade brings the databases to.
-constexpr int kCurrentSchemaVersion = 25;
+constexpr int kCurrentSchemaVersion = 26;
 
 const QList<CatalogueTable>& catalogueTables();
 const QList<CatalogueQuery>& catalogueQueries();

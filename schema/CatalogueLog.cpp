@@ -48,6 +48,8 @@ void addLogTables(QList<CatalogueTable>& out)
                    .field("DateOverWritten", dbDate).formatBy(16, kStampFormat)
                    .text("OriginalValue", 255)
                    .text("NewValue", 255)
+                   .step(26)
+                   .text("FieldName", 255) // the field both sides changed; several: "City; Phone"
                    .primary("PrimaryKey", "SyncNum;TableName;UniqueGUID;DateOverWritten", 16)
                    .build());
 

@@ -12,6 +12,7 @@ const StepTable& upgradeSteps()
         registerStep23(t);
         registerStep24(t);
         registerStep25(t);
+        registerStep26(t);
         return t;
     }();
     return table;

@@ -15,6 +15,7 @@
 #include "platform/runtime/VbValue.h"
 #include "shell/UserAccounts.h"
 #include "shell/WindowData.h"
+#include "shell/frmUsrMn.h"
 
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QHBoxLayout>
@@ -185,13 +186,25 @@ void frmUserLt::selectRow(const users::UserKey& key)
     }
 }
 
+void frmUserLt::followSaves(QWidget& maintenance, const char* procedure)
+{
+    auto* window = qobject_cast<frmUsrMn*>(&maintenance);
+    if (!window) { return; }
+    connect(window, &frmUsrMn::saved, this, [this, window, procedure] {
+        run(procedure, [this, window] {
+            showRows();
+            selectRow(keyOf(*window));
+        });
+    });
+}
+
 void frmUserLt::cmdAdd_Click()
 {
     run("cmdAdd_Click", [this] {
         std::optional<users::UserKey> added;
         windowOpeners().openModal(
             MaintenanceWindow, {{QStringLiteral("PushedButton"), QStringLiteral("Add")}, {QStringLiteral("UserSetup"), m_userSetup}},
-            {}, [&added](QWidget& window) {
+            [this](QWidget& window) { followSaves(window, "cmdAdd_Click"); }, [&added](QWidget& window) {
                 // A saved new user leaves the window editing his row.
                 if (window.property("PushedButton").toString() == QLatin1String("Edit")) { added = keyOf(window); }
             });
@@ -211,7 +224,8 @@ void frmUserLt::cmdEdit_Click()
                                    {QStringLiteral("UserSetup"), m_userSetup},
                                    {QStringLiteral("UserID"), key->userID},
                                    {QStringLiteral("LocationNum"), QVariant::fromValue(key->locationNum)}},
-                                  [manager](QWidget& window) {
+                                  [this, manager](QWidget& window) {
+                                      followSaves(window, "cmdEdit_Click");
                                       for (const char* box : {"txtUserID", "txtFirstName", "txtLastName"}) {
                                           if (auto* edit = window.findChild<QLineEdit*>(QLatin1String(box))) {
                                               edit->setEnabled(!manager);

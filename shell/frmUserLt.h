@@ -3,7 +3,8 @@
 // users of every location and adds, edits and deletes them; any other user
 // sees his own row (his user ID at the workstation's location) and may only
 // edit it. Add and Edit open the user maintenance window modally and read the
-// rows again when it closes. The right is read from the user's own row when
+// rows again at each save it makes (the window stays open after a save) and
+// when it closes. The right is read from the user's own row when
 // the window loads and holds for the window's life.
 //
 // Like the listing template, but modal entry windows, no row count, search or
@@ -57,6 +58,8 @@ private:
     // The grid's current row, or nothing when the listing is empty.
     std::optional<users::UserKey> currentKey() const;
     void selectRow(const users::UserKey& key);
+    // Shows each save of the maintenance window at once, its row the current one.
+    void followSaves(QWidget& maintenance, const char* procedure);
     void run(const char* procedure, const std::function<void()>& action);
 
     dao::RecordsetModel* m_model = nullptr;

@@ -380,6 +380,7 @@ void frmUsrMn::cmdOk_Click()
         m_locationNum = outcome.written.locationNum;
         m_userID = outcome.written.userID;
         showSaved();
+        Q_EMIT saved();
     });
 }
 

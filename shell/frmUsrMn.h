@@ -75,6 +75,10 @@ public:
     QCheckBox* checkBox(const QString& field) const;
     QLineEdit* textBox(const QString& field) const;
 
+Q_SIGNALS:
+    // A save went through: the row LocationNum/UserID holds what the window shows.
+    void saved();
+
 public Q_SLOTS:
     void cmdOk_Click();
     void cmdClose_Click();

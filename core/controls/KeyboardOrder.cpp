@@ -172,16 +172,34 @@ QString ownName(const QWidget* w)
     return i > 0 && i < name.size() ? name.mid(i) : name;
 }
 
-// A label's text as a name: its access-key marks dropped ("&&" is one "&").
-QString labelName(const QLabel* label)
+// A caption as a name: its access-key marks dropped ("&&" is one "&").
+QString withoutMarks(const QString& text)
 {
     QString out;
-    const QString text = label->text();
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text.at(i) == u'&' && i + 1 < text.size()) { ++i; }
         out += text.at(i);
     }
     return out.simplified();
+}
+
+QString labelName(const QLabel* label) { return withoutMarks(label->text()); }
+
+// The name a screen reader gives a tab by itself drops the caption's first
+// access-key mark only ("&Installation Inf&o" is read "Installation Inf&o"):
+// such a tab is named here.
+void nameTabs(QWidget& window)
+{
+    const QList<QTabBar*> bars = window.findChildren<QTabBar*>();
+    for (QTabBar* bar : bars) {
+        for (int i = 0; i < bar->count(); ++i) {
+            const QString text = bar->tabText(i);
+            if (!bar->accessibleTabName(i).isEmpty() || text.count(u'&') - 2 * text.count(QLatin1String("&&")) < 2) {
+                continue;
+            }
+            bar->setAccessibleTabName(i, withoutMarks(text));
+        }
+    }
 }
 
 // The parts of a control made of several widgets (the edit and the arrow of a
@@ -220,18 +238,10 @@ void linkLabels(QWidget& window)
     if (window.layout()) { walk.layout(window.layout()); }
 }
 
-void arrangeForKeyboard(QWidget& window)
+namespace {
+
+void nameControls(QWidget& window, const LayoutWalk& walk)
 {
-    LayoutWalk walk;
-    if (window.layout()) { walk.layout(window.layout()); }
-    const QList<QWidget*>& order = walk.controls;
-    for (qsizetype i = 1; i < order.size(); ++i) { QWidget::setTabOrder(order[i - 1], order[i]); }
-
-    const QList<QPlainTextEdit*> plains = window.findChildren<QPlainTextEdit*>();
-    for (QPlainTextEdit* box : plains) { tabMovesOn(box); }
-    const QList<QTextEdit*> riches = window.findChildren<QTextEdit*>();
-    for (QTextEdit* box : riches) { tabMovesOn(box); }
-
     // A screen reader finds a control's label by itself only beside the
     // control: a label in another panel gives the control its name here.
     QHash<const QWidget*, QString> labelled;
@@ -250,4 +260,29 @@ void arrangeForKeyboard(QWidget& window)
         }
         nameParts(control, control->accessibleName().isEmpty() ? labelled.value(control) : control->accessibleName());
     }
+    nameTabs(window);
+}
+
+} // namespace
+
+void arrangeForKeyboard(QWidget& window)
+{
+    LayoutWalk walk;
+    if (window.layout()) { walk.layout(window.layout()); }
+    const QList<QWidget*>& order = walk.controls;
+    for (qsizetype i = 1; i < order.size(); ++i) { QWidget::setTabOrder(order[i - 1], order[i]); }
+
+    const QList<QPlainTextEdit*> plains = window.findChildren<QPlainTextEdit*>();
+    for (QPlainTextEdit* box : plains) { tabMovesOn(box); }
+    const QList<QTextEdit*> riches = window.findChildren<QTextEdit*>();
+    for (QTextEdit* box : riches) { tabMovesOn(box); }
+
+    nameControls(window, walk);
+}
+
+void nameForScreenReaders(QWidget& window)
+{
+    LayoutWalk walk;
+    if (window.layout()) { walk.layout(window.layout()); }
+    nameControls(window, walk);
 }

@@ -23,3 +23,8 @@ void arrangeForKeyboard(QWidget& window);
 // Only makes each label the buddy of the control beside it, as above, for a
 // window not shown yet whose controls are to be named by their labels.
 void linkLabels(QWidget& window);
+// The screen-reader part of the above without touching the Tab order: labels
+// made buddies, controls named, and each tab named by its caption without its
+// access-key marks. Every window the window openers open gets it when first
+// shown; it never replaces a name a control has.
+void nameForScreenReaders(QWidget& window);

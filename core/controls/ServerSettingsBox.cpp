@@ -3,6 +3,7 @@
 #include "core/CommonDialog.h"
 #include "core/MessageBoxes.h"
 #include "core/controls/BoundBox.h"
+#include "core/controls/KeyboardOrder.h"
 #include "platform/dao/ServerSettings.h"
 
 #include <QtCore/QDir>
@@ -84,6 +85,8 @@ ServerSettingsBox::ServerSettingsBox(QWidget* parent)
     m_test = button("cmdTestServer", QStringLiteral("T&est Connection"), this);
     m_layout->addWidget(m_test, m_rows, 1, Qt::AlignLeft);
     connect(m_test, &QPushButton::clicked, this, &ServerSettingsBox::testRequested);
+    // The address box sits in a panel with the port, away from its label.
+    nameForScreenReaders(*this);
 }
 
 QLabel* ServerSettingsBox::placeRow(const QString& label, QWidget* field, QWidget* beside)

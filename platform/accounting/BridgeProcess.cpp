@@ -31,7 +31,8 @@ long errorNumber(const QString& code)
 {
     static const QList<std::pair<const char*, long>> numbers = {
         {"not_installed", SdkError::NotInstalled}, {"not_found", SdkError::BookNotFound},
-        {"locked", SdkError::BookInUse},           {"too_new", SdkError::BookVersion},
+        {"locked", SdkError::BookInUse},           {"busy", SdkError::BookInUse},
+        {"too_new", SdkError::BookVersion},
         {"too_old", SdkError::BookVersion},        {"no_access", SdkError::BookNotOpened},
         {"not_a_book", SdkError::BookNotOpened},   {"no_book", SdkError::NoBookChosen},
         {"open_failed", SdkError::BookNotOpened},  {"no_session", SdkError::NotConnected},

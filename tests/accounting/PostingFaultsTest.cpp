@@ -8,7 +8,9 @@
 // book, or two workstations post at once. Then the postings left half-way
 // are settled and the period is posted again, as the next posting does;
 // afterwards every payout of the period is posted once, its check once in
-// the book carrying the payout's posting key, and nothing else is there.
+// the book carrying the payout's posting key, and nothing else is there. A
+// posting whose program and bridge were not killed leaves no lock on the
+// book, and no check is refused for an account or a payee the book holds.
 
 #include "accounting/PayoutPosting.h"
 #include "accounting/PostingJournal.h"
@@ -52,6 +54,9 @@ const FaultRow kRows[] = {
     {"AnotherProgramKeepsTheBookBusyPastTheBound", "reader-before-commit@2:3", "none", "1", false, BookFormat::Sqlite,
      "refused"},
     {"TwoWorkstationsAtOnce", nullptr, "none", nullptr, true, std::nullopt, nullptr},
+    {"AnotherProgramReadsTheBookAsThePostingEnds", nullptr, "reader:4", nullptr, false, BookFormat::Sqlite, "posted"},
+    // Each check goes in or is refused because the book is busy.
+    {"AnotherProgramPollsTheBookThroughoutThePosting", nullptr, "poll", nullptr, false, BookFormat::Sqlite, nullptr},
 };
 
 struct FaultCase {
@@ -142,13 +147,14 @@ protected:
     }
 
     // What a posting came to, as the rows name it.
-    static QString cameTo(QProcess& program)
+    static QString cameTo(QProcess& program, QByteArray* saidOut = nullptr)
     {
         EXPECT_TRUE(program.waitForFinished(110000));
         if (program.exitStatus() == QProcess::CrashExit) { return QStringLiteral("killed"); }
         const QJsonObject out = QJsonDocument::fromJson(program.readAllStandardOutput()).object();
         const auto outcome = accounting::PayoutBatchResult::Outcome(out.value(QStringLiteral("outcome")).toInt());
         const QByteArray said = program.readAllStandardError();
+        if (saidOut) { *saidOut = said; }
         if (outcome == accounting::PayoutBatchResult::Outcome::NotOpened) {
             return said.contains("is in use by Quenzar's accounting link (process ") ? QStringLiteral("in use")
                                                                                    : QString::fromUtf8(said.right(600));
@@ -192,9 +198,16 @@ TEST_P(PostingFaults, EveryPayoutEndsPostedOnceWithItsCheckOnceInTheBook)
     // The first posting, and the fault.
     std::unique_ptr<QProcess> first = startWorkstation(row);
     std::unique_ptr<QProcess> second = row.twoWorkstations ? startWorkstation(row) : nullptr;
-    const QString firstCameTo = cameTo(*first);
-    if (row.first) {
-        EXPECT_EQ(firstCameTo, QLatin1String(row.first)) << first->readAllStandardError().right(2000).toStdString();
+    QByteArray firstSaid;
+    const QString firstCameTo = cameTo(*first, &firstSaid);
+    if (row.first) { EXPECT_EQ(firstCameTo, QLatin1String(row.first)) << firstSaid.right(2000).toStdString(); }
+    EXPECT_FALSE(firstSaid.contains("the book has no such")) << firstSaid.right(2000).toStdString();
+    const QLatin1String dieAt(row.dieAt);
+    const bool killed = (row.bridgeFault && QByteArray(row.bridgeFault).startsWith("die-"))
+                     || !(dieAt == QLatin1String("none") || dieAt == QLatin1String("poll") || dieAt.startsWith(QLatin1String("reader")));
+    if (!killed && !second && GetParam().format == BookFormat::Sqlite) {
+        EXPECT_EQ(runBooksScript({QStringLiteral("holder"), book->path()}).value(QStringLiteral("lockRows")).toInt(), 0)
+            << "the posting left its lock on the book (" << firstCameTo.toStdString() << ")";
     }
     if (second) {
         QStringList both{firstCameTo, cameTo(*second)};

@@ -61,10 +61,13 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtGui/QAccessible>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -79,7 +82,9 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QTableView>
 #include <functional>
 #include <gtest/gtest.h>
@@ -571,6 +576,125 @@ TEST_P(OfficeWalk, TheBackOfficeRunsThroughTheWindows)
     ASSERT_NO_FATAL_FAILURE(backUpRestoreAndRepair());
     ASSERT_NO_FATAL_FAILURE(scanAContractPage());
     ASSERT_NO_FATAL_FAILURE(makeAReplica());
+}
+
+// What a screen reader says for a control: its accessible name.
+QString spokenName(QObject* control)
+{
+    QAccessibleInterface* said = QAccessible::queryAccessibleInterface(control);
+    return said ? said->text(QAccessible::Name) : QString();
+}
+
+// Whether a name still holds an access-key mark ("Inf&o"); a caption's own
+// "&" ("Directions & Comments") stands before a blank or a line end.
+bool holdsAccessKeyMark(const QString& name)
+{
+    for (qsizetype i = 0; i + 1 < name.size(); ++i) {
+        if (name.at(i) == u'&' && name.at(i + 1).isLetterOrNumber()) { return true; }
+    }
+    return false;
+}
+
+// The boxes of a window a screen reader names by nothing, or by a caption
+// with its access-key mark, and its tabs named with one: "window/box: name".
+// Boxes on pages not shown yet count; boxes the window keeps hidden do not.
+// `names` gets every box's name and every tab's, by "window/box" ("window/tab n").
+QStringList unnamedBoxes(QWidget& window, QHash<QString, QString>& names)
+{
+    QStringList out;
+    const QString where = window.objectName() + u'/';
+    // A part without a name of its own (the edit of a date box) goes by its control's.
+    const auto nameOf = [](QWidget* w) {
+        for (QWidget* at = w; at; at = at->parentWidget()) {
+            if (!at->objectName().isEmpty() && !at->objectName().startsWith(QLatin1String("qt_"))) {
+                return at->objectName();
+            }
+        }
+        return QString::fromLatin1(w->metaObject()->className());
+    };
+    for (QWidget* box : window.findChildren<QWidget*>()) {
+        if (box->isHidden()) { continue; }
+        QWidget* holder = box->parentWidget();
+        // The edit of a list or a number box is the list's or the box's.
+        if (holder && (qobject_cast<QComboBox*>(holder) || qobject_cast<QAbstractSpinBox*>(holder))) { continue; }
+        const bool input = qobject_cast<QLineEdit*>(box) || qobject_cast<QComboBox*>(box)
+                        || qobject_cast<QAbstractSpinBox*>(box) || qobject_cast<QPlainTextEdit*>(box)
+                        || qobject_cast<QTextEdit*>(box);
+        if (input && (box->focusPolicy() & Qt::TabFocus)) {
+            const QString name = spokenName(box);
+            names.insert(where + nameOf(box), name);
+            if (name.trimmed().isEmpty() || holdsAccessKeyMark(name)) {
+                out << where + nameOf(box) + QStringLiteral(": '") + name + u'\'';
+            }
+        }
+        if (auto* tabs = qobject_cast<QTabBar*>(box)) {
+            QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs);
+            for (int i = 0; bar && i < bar->childCount(); ++i) {
+                const QString name = bar->child(i) ? bar->child(i)->text(QAccessible::Name) : QString();
+                names.insert(where + QStringLiteral("tab ") + QString::number(i), name);
+                if (holdsAccessKeyMark(name)) { out << where + QStringLiteral("tab ") + QString::number(i) + QStringLiteral(": '") + name + u'\''; }
+            }
+        }
+    }
+    return out;
+}
+
+// Every window of the menu, opened from it: each box a person types into or
+// chooses from is named for a screen reader (by its label, without the
+// label's access-key mark), and so is each tab.
+TEST_P(OfficeWalk, EveryBoxOfEveryWindowOfTheMenuHasAName)
+{
+    QStringList unnamed;
+    QStringList seen;
+    QHash<QString, QString> names;
+    windowOpeners().setModalRunner([&](QWidget& window) {
+        window.show();
+        QCoreApplication::processEvents();
+        seen << window.objectName();
+        unnamed << unnamedBoxes(window, names);
+        window.hide();
+        return 0;
+    });
+    const MainMenu& menus = main->mainMenu();
+    for (const QString& item : menus.itemNames()) {
+        if (menus.windowOf(item).isEmpty() || !menus.item(item) || !menus.item(item)->isEnabled()) { continue; }
+        const QList<QWidget*> before = windowOpeners().openWindows();
+        menus.item(item)->trigger();
+        QCoreApplication::processEvents();
+        for (QWidget* opened : windowOpeners().openWindows()) {
+            if (before.contains(opened)) { continue; }
+            seen << opened->objectName();
+            unnamed << unnamedBoxes(*opened, names);
+            closeWindow(opened);
+        }
+        messages.clear();
+    }
+    // The windows those open in turn (the statement import of a payment
+    // window, the accounting wizard, Set Preferences, ...), each by itself.
+    for (const QString& name : windowOpeners().names()) {
+        if (seen.contains(name)) { continue; }
+        try {
+            windowOpeners().openModal(name);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << name.toStdString() << ": " << e.what();
+        }
+        messages.clear();
+    }
+    windowOpeners().setModalRunner({});
+    EXPECT_GE(seen.size(), 20) << seen.join(u' ').toStdString();
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u'\n').toStdString();
+    // Those a screen reader read wrong, by the names of their labels.
+    const std::pair<const char*, const char*> spoken[] = {
+        {"frmQBIntegrationWizard/txtQuickBooksLocation", "GnuCash Book:"},
+        {"frmMoveToServer/txtServerHost", "Address:"},
+        {"frmPaymentImport/datStartDate", "Start Date:"},
+        {"frmPaymentImport/datEndDate", "End Date:"},
+        {"frmOrderNew/tab 3", "Installation Info"},
+        {"frmPrint/fldBeginDate", "Begin Date:"},
+    };
+    for (const auto& [box, name] : spoken) {
+        EXPECT_EQ(names.value(QLatin1String(box)), QString::fromLatin1(name)) << box;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, OfficeWalk, everyStore(), storeName);

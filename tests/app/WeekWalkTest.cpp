@@ -598,7 +598,7 @@ void WeekWalk::checkOutAndCount()
         click(in->cmdAccept);
     });
     menu("mnuInventoryCheckIn");
-    EXPECT_TRUE(messages.shown().isEmpty()) << texts();
+    EXPECT_EQ(titlesSeen(), QStringList{QStringLiteral("Check In Complete:")}) << texts();
     EXPECT_EQ(text("SELECT count(*) FROM tblInventory WHERE CheckedOutToInstaller <> 0"), QStringLiteral("1"));
 
     // The shelf counted: the eight units in store, and the one the installer

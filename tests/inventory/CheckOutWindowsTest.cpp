@@ -25,6 +25,8 @@
 #include "reports/ShippedReports.h"
 #include "tests/core/DataFolder.h"
 #include "tests/inventory/ReceivingFixture.h"
+#include "tests/support/Keyboard.h"
+#include "tests/support/OpenedWindows.h"
 #include "tests/support/PdfReader.h"
 
 #include <QtCore/QDir>
@@ -615,6 +617,56 @@ TEST_P(CheckOutWindows, OnceTheModelIsPickedTheCountTakesTheScansAndClearStartsA
 } // namespace
 
 namespace {
+
+// A scanner types into whatever has the keyboard: opened as the menu opens
+// it, over the main window, with nothing clicked, the window takes the scans
+// on its first row's serial cell and then its card cell, checks the unit in
+// and says so; no error log is printed.
+TEST_P(CheckInWindow, ScansTypedWithoutAClickCheckTheUnitIn)
+{
+    storeUnit(2, 1, "S1", "C1", true);
+    storeUnit(2, 2, "S2", "C2", true);
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.show();
+    windowOpeners().setMdiArea(area);
+    windowOpeners().setModalRunner({});
+
+    QStringList typedInto;
+    QStringList gridRows;
+    inModalLoop<frmInvCheckInLoad>([&](frmInvCheckInLoad& window) {
+        frmInvCheckInLoad* scan = &window;
+        EXPECT_TRUE(waitForKeyboard(*scan));
+        for (const char* code : {"s1", "c1", "s2", "c2"}) {
+            QWidget* focus = QApplication::focusWidget();
+            typedInto << (focus ? focus->objectName() : QStringLiteral("-"));
+            for (const char ch : std::string_view(code)) { QTest::keyClick(QApplication::focusWidget(), ch); }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+        for (const inventory::ScanRow& row : scan->gridInventory->scannedRows()) {
+            gridRows << row.value(QStringLiteral("SerialNumber")) + u'/' + row.value(QStringLiteral("CardNumber"));
+        }
+        scan->cmdAccept->click();
+        if (scan->isVisible()) {
+            ADD_FAILURE() << "Check In did not close the window";
+            scan->reject();
+        }
+    });
+    windowOpeners().openModal(QStringLiteral("frmInvCheckInLoad"), {},
+                              [this](QWidget& w) { static_cast<frmInvCheckInLoad&>(w).setDataDatabase(db); });
+    windowOpeners().setMdiArea(nullptr);
+
+    EXPECT_EQ(typedInto, QStringList(4, QStringLiteral("gridInventory")));
+    EXPECT_EQ(gridRows, (QStringList{QStringLiteral("S1/C1"), QStringLiteral("S2/C2")}));
+    EXPECT_EQ(rowsAs("SELECT ItemNum, CheckedOutToInstaller, CheckedIn FROM tblInventory ORDER BY ItemNum", "%1:%2/%3"),
+              QStringLiteral("1:0/-1 2:0/-1"));
+    EXPECT_TRUE(pdf->writtenFiles().isEmpty()) << printed(0).toStdString();
+    ASSERT_FALSE(messages.shown().isEmpty());
+    EXPECT_EQ(messages.last().title, QStringLiteral("Check In Complete:"));
+    EXPECT_EQ(messages.last().text, QStringLiteral("2 Unit(s) Checked In"));
+}
 
 // A person's walk through a check-out, with pictures to look at: the listing,
 // a batch typed in and saved, the check-out scan with scans typed into it,

@@ -462,7 +462,7 @@ TEST_P(ArchiveWindowTest, ARestoreTakenThroughTheWindow)
     frmRestore window;
     open(window, QString());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Restore Company Backup"));
-    EXPECT_EQ(window.lblComment1()->text(), QStringLiteral("You are about Restore a backup of your "));
+    EXPECT_EQ(window.lblComment1()->text(), QStringLiteral("You are about to Restore a backup of your "));
     EXPECT_FALSE(window.cmdRestore()->isEnabled());
     EXPECT_EQ(window.txtLocation()->text(), QDir::homePath());
     expectNoDiskTexts(window, QStringLiteral("Restore"));

@@ -79,10 +79,12 @@ protected:
     {
         QStringList out;
         auto rs = store.data()->OpenRecordset(
-            QStringLiteral("SELECT SyncNum, TableName, UniqueGUID, OriginalValue, NewValue FROM tblConflicts ORDER BY UniqueGUID"), 4);
+            QStringLiteral("SELECT SyncNum, TableName, UniqueGUID, OriginalValue, NewValue, FieldName FROM tblConflicts "
+                           "ORDER BY UniqueGUID"),
+            4);
         while (!rs->EOF_()) {
             QStringList row;
-            for (int i = 0; i < 5; ++i) { row.append(rs->Fields(i).Value().toString()); }
+            for (int i = 0; i < 6; ++i) { row.append(rs->Fields(i).Value().toString()); }
             out.append(row.join(u'|'));
             rs->MoveNext();
         }
@@ -175,13 +177,14 @@ TEST_P(RecordReplication, RowChangedOnBothSidesIsMergedAndItsConflictLogged)
         EXPECT_EQ(customers(a, field), QStringList{expected}) << field.toStdString();
         EXPECT_EQ(customers(b, field), QStringList{expected}) << field.toStdString();
     }
-    // Store B's value is logged with the master's, at B and at the master, and
-    // handed to the window that shows it after the run.
-    const QString logged = QStringLiteral("4|tblCustomers|{ROSA}|Denton|Arlington");
+    // Store B's value is logged with the master's and the field's name, at B
+    // and at the master, and handed to the window that shows it after the run.
+    const QString logged = QStringLiteral("4|tblCustomers|{ROSA}|Denton|Arlington|City");
     EXPECT_EQ(conflictLog(b), QStringList{logged});
     EXPECT_TRUE(conflictLog(a).isEmpty());
     const auto atMaster = owner->QueryMaster(
-        QStringLiteral("dbData"), QStringLiteral("SELECT SyncNum, TableName, UniqueGUID, OriginalValue, NewValue FROM tblConflicts"));
+        QStringLiteral("dbData"),
+        QStringLiteral("SELECT SyncNum, TableName, UniqueGUID, OriginalValue, NewValue, FieldName FROM tblConflicts"));
     ASSERT_TRUE(atMaster.has_value());
     ASSERT_EQ(atMaster->count(), 1);
     QStringList masterRow;
@@ -298,7 +301,7 @@ TEST_P(RecordReplication, RowsOfAPushBatchTheMasterRefusesOrChangedStayPendingWh
     const QStringList cities{QStringLiteral("1:Keller"), QStringLiteral("2:Denton"), QStringLiteral("3:"), QStringLiteral("4:Refused")};
     EXPECT_EQ(masterCustomers(QStringLiteral("City")), cities);
     EXPECT_EQ(customers(a, QStringLiteral("City")), cities);
-    EXPECT_EQ(conflictLog(a), QStringList{QStringLiteral("7|tblCustomers|{P-1}|Mine|Keller")});
+    EXPECT_EQ(conflictLog(a), QStringList{QStringLiteral("7|tblCustomers|{P-1}|Mine|Keller|City")});
     EXPECT_EQ(a.scalar(QStringLiteral("SELECT count(*) FROM tblCustomers WHERE InMaster = 0")).toInt(), 0);
     const auto masterRows = owner->QueryMaster(QStringLiteral("dbData"), QStringLiteral("SELECT count(*) FROM tblCustomers"));
     ASSERT_TRUE(masterRows.has_value());

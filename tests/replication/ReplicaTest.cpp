@@ -166,6 +166,8 @@ TEST_P(Replicas, FullReplicaExchangesChangesBothWaysOnceAndRecordsConflicts)
     EXPECT_TRUE(conflicts[0].startsWith(QStringLiteral("tblCustomers|{R-1-3}|"))) << conflicts[0].toStdString();
     EXPECT_TRUE(conflicts[0].contains(QStringLiteral("LastName: Replica's"))) << conflicts[0].toStdString();
     EXPECT_TRUE(conflicts[0].contains(QStringLiteral("LastName: Master's"))) << conflicts[0].toStdString();
+    // The log names the fields both sides changed, as the window does.
+    EXPECT_EQ(rowsOf(replica, QStringLiteral("SELECT FieldName FROM tblConflicts")), QStringList{QStringLiteral("LastName")});
     // The exchange hands the logged rows on, for the window to show.
     ASSERT_EQ(first.conflictRows.size(), 1);
     EXPECT_EQ(first.conflictRows[0].tableName + u'|' + first.conflictRows[0].uniqueGUID + u'|' + first.conflictRows[0].originalValue

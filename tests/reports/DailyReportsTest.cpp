@@ -404,9 +404,13 @@ TEST_P(DailyReports, EquipmentReportsListTheOrdersLinesThatHaveOrLackTheirUnits)
         {"Pending Orders Assigned Equipment", {"1-1004", "Dunning, Di", "S4001", "C4001", "Assigned", "Scheduled:"},
          {"1-1005", "1-1006", "1-1001", "LNB1"}, "Orders: 1", "Receiver lines with equipment assigned: 1"},
         {"Pending Orders No Equipment Assignment",
-         {"1-1004", "1-1006", "Foster, Flo", "No equipment on the order", "Not assigned"},
-         {"1-1005", "Ellis", "S4001", "LNB1", "1-1001"}, "Orders: 2", "Receiver lines waiting for equipment: 1"},
+         {"1-1004", "1-1006", "Foster, Flo", "No equipment on the order", "Not assigned", "Installer: Dana Cho",
+          "Installer: No installer assigned"},
+         {"1-1005", "Ellis", "S4001", "LNB1", "1-1001", "Installer 0"}, "Orders: 2",
+         "Receiver lines waiting for equipment: 1"},
     };
+    // An order saved with no installer chosen keeps the installer 0.
+    data("UPDATE tblOrderHeader SET InstallerID = 0 WHERE OrderNum = 1006");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
         const QString text = printed(QLatin1String(c.description), {QDate::currentDate(), QDate::currentDate()});

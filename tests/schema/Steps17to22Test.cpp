@@ -13,6 +13,7 @@
 #include "schema/steps/Step23.h"
 #include "schema/steps/Step24.h"
 #include "schema/steps/Step25.h"
+#include "schema/steps/Step26.h"
 #include "schema/steps/Steps17to22.h"
 #include "schema/StoredQueries.h"
 #include "schema/UpgradeSteps.h"
@@ -42,6 +43,7 @@ StepBody stepBody(int n)
     case 23: return step23::step23;
     case 24: return step24::run;
     case 25: return step25::run;
+    case 26: return step26::run;
     }
     return nullptr;
 }
@@ -137,7 +139,7 @@ class EachStep : public StepFiles {};
 // Each step on databases of its own, built at the version before it.
 TEST_P(EachStep, LeavesTheCatalogueOfItsVersionAndChangesNothingWhenRunAgain)
 {
-    for (int n = 17; n <= 25; ++n) {
+    for (int n = 17; n <= 26; ++n) {
         SCOPED_TRACE(n);
         buildAt(n - 1);
         ASSERT_FALSE(HasFatalFailure());
@@ -467,6 +469,20 @@ TEST_P(StepFiles, Step25GivesTheCustomersTheirIndexByNameAndKeepsThem)
     EXPECT_EQ(column(*data, QStringLiteral("SELECT FirstName FROM tblCustomers WHERE LastName Like 'bak*' "
                                            "ORDER BY LastName, FirstName")),
               (QVariantList{QStringLiteral("Al"), QStringLiteral("Ann")}));
+}
+
+// ---------------------------------------------------------------------------
+// Step 26
+
+TEST_P(StepFiles, Step26GivesTheConflictLogItsFieldNamesAndKeepsItsRows)
+{
+    buildAt(25);
+    data->Execute(QStringLiteral("INSERT INTO tblConflicts (SyncNum, TableName, UniqueGUID, DateOverWritten, OriginalValue, "
+                                 "NewValue) VALUES (3, 'tblCustomers', '{ROSA}', #2024-03-01 10:00:00#, 'Denton', 'Keller')"));
+    ASSERT_TRUE(run(26));
+    data->Execute(QStringLiteral("UPDATE tblConflicts SET FieldName = 'City' WHERE SyncNum = 3"));
+    EXPECT_EQ(column(*data, QStringLiteral("SELECT OriginalValue & '|' & NewValue & '|' & FieldName FROM tblConflicts")),
+              (QVariantList{QStringLiteral("Denton|Keller|City")}));
 }
 
 } // namespace

@@ -149,7 +149,7 @@ TEST_P(UserWindowsTest, AddingAUserThroughTheMaintenanceWindow)
     gsUserID = QStringLiteral("MANAGER");
     frmUserLt listing;
     listing.Form_Load();
-    script = [this](frmUsrMn& w) {
+    script = [this, &listing](frmUsrMn& w) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("User Maintenance"));
         EXPECT_EQ(w.cmdOk()->text(), QStringLiteral("&Ok"));
         EXPECT_EQ(w.cmdClose()->text(), QStringLiteral("&Cancel"));
@@ -172,6 +172,13 @@ TEST_P(UserWindowsTest, AddingAUserThroughTheMaintenanceWindow)
         EXPECT_EQ(w.cmdClose()->text(), QStringLiteral("&Close"));
         EXPECT_TRUE(w.txtUserID()->isReadOnly());
         EXPECT_TRUE(w.txtPassword()->text().isEmpty());
+        // The listing behind the still open window shows the new user at once, as its current row.
+        EXPECT_EQ(gridColumn(listing, 0),
+                  (QStringList{QStringLiteral("CLERK"), QStringLiteral("CLERK"), QStringLiteral("FAR"),
+                               QStringLiteral("MANAGER"), QStringLiteral("O'NEIL")}));
+        EXPECT_EQ(listing.model()->index(listing.tgUserListing()->currentIndex().row(), 3).data().toInt(), 2);
+        EXPECT_EQ(listing.model()->index(listing.tgUserListing()->currentIndex().row(), 0).data().toString(),
+                  QStringLiteral("O'NEIL"));
         // A second save is an edit of the same row.
         QTest::keyClicks(w.textBox(QStringLiteral("ReportPrinterPort")), QStringLiteral("LPT2:"));
         EXPECT_TRUE(w.cmdOk()->isEnabled());
@@ -360,15 +367,10 @@ protected:
     // maintenance window, each once the events the one before posted have run.
     static void inMaintenanceLoop(QList<std::function<void(frmUsrMn&)>> steps)
     {
-        QTimer::singleShot(0, [steps]() mutable {
-            auto* maintenance = qobject_cast<frmUsrMn*>(QApplication::activeModalWidget());
-            if (!maintenance) {
-                ADD_FAILURE() << "no maintenance window is open";
-                return;
-            }
+        inModalLoop<frmUsrMn>([steps](frmUsrMn& maintenance) mutable {
             const auto step = steps.takeFirst();
             if (!steps.isEmpty()) { inMaintenanceLoop(steps); }
-            step(*maintenance);
+            step(maintenance);
         });
     }
 };

@@ -19,6 +19,7 @@
 #include "schema/DataFolder.h"
 #include "schema/NewShop.h"
 #include "shell/LoginSession.h"
+#include "shell/OwnerPassword.h"
 #include "shell/PasswordHash.h"
 #include "shell/SingleInstance.h"
 #include "shell/frmActiveConnections.h"
@@ -41,6 +42,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QProgressDialog>
 #include <QtWidgets/QPushButton>
@@ -732,4 +735,24 @@ TEST(ActiveConnectionsTest, DISABLED_ActiveConnectionsScreenshot)
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.grab().save(out + QStringLiteral("/frmActiveConnections.png")));
     gclsData.reset();
+}
+
+// The box that asks the shop owner's password fits the smallest main window
+// the program is made for (1024 pixels wide), says all it has to say, and
+// hides what is typed.
+TEST(OwnerPasswordBox, FitsTheMainWindowAndHidesThePassword)
+{
+    const std::unique_ptr<QInputDialog> box =
+        ownerPasswordBox(nullptr, QStringLiteral("quenzar_owner_of_the_shop"), QStringLiteral("orbit_satellite_shop"));
+    box->show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(box->frameGeometry().width(), 1024);
+    EXPECT_GE(box->width(), 300) << "not squeezed into a column either";
+    const auto* label = box->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().contains(QLatin1String("\"orbit_satellite_shop\"")));
+    EXPECT_TRUE(label->text().endsWith(QLatin1String("The password of the role quenzar_owner_of_the_shop:")));
+    EXPECT_LE(label->geometry().right(), box->width());
+    EXPECT_EQ(box->textEchoMode(), QLineEdit::Password);
+    box->close();
 }

@@ -331,6 +331,11 @@ class Book:
                 try:
                     self.begin(deadline)
                     break
+                except NotWhole as error:
+                    if time.monotonic() >= deadline:
+                        raise busy_error(self.path)
+                    time.sleep(0.2)
+                    continue
                 except GnuCashBackendException as error:
                     first = error.errors[0] if error.errors else None
                     holder = self.lock_holder()
@@ -360,6 +365,8 @@ class Book:
         try:
             session.begin(self.uri, SessionOpenMode.SESSION_NORMAL_OPEN)
             session.load()
+            if not self.xml and not self.loaded_whole(session.book):
+                raise NotWhole(self.path)
         except Exception:
             for finish in (session.end, session.destroy):
                 try:
@@ -374,9 +381,66 @@ class Book:
                 raise CommandError("stuck", "GnuCash could not let go of the book %s after it failed to open it; "
                                             "the accounting link ends so that the book is free again. Try again."
                                    % self.path)
+            if not self.xml:
+                self.release_lock_row(max(1.0, deadline - time.monotonic()))
             raise
         self.session = session
         self.book = session.book
+
+    def loaded_whole(self, book):
+        """Whether the session holds every account the file holds. GnuCash reads a SQLite book table by table
+        and says nothing when a read meets the file busy: the book then lacks what it could not read."""
+        import sqlite3
+        try:
+            db = sqlite3.connect(file_uri(self.path), uri=True, timeout=5)
+            try:
+                guids = [g for (g,) in db.execute("SELECT guid FROM accounts")]
+            finally:
+                db.close()
+        except sqlite3.Error:
+            # The file cannot be read now: neither can it be told whole.
+            return False
+        for text in guids:
+            guid = lookup_guid(text)
+            if guid is not None and guid.AccountLookup(book) is None:
+                return False
+        return True
+
+    def file_holds(self, table, text):
+        """Whether the file has the row of the GUID in the table; None when the file cannot be read now."""
+        import sqlite3
+        if self.xml:
+            return False
+        try:
+            db = sqlite3.connect(file_uri(self.path), uri=True, timeout=5)
+            try:
+                return db.execute("SELECT 1 FROM %s WHERE guid = ?" % table, (text.lower(),)).fetchone() is not None
+            finally:
+                db.close()
+        except sqlite3.Error:
+            return None
+
+    def release_lock_row(self, timeout=None):
+        """Takes this bridge's row out of the lock table of a SQLite book once its session is over: GnuCash leaves
+        it there, and says nothing, when another program reads the file as the session ends."""
+        import sqlite3
+        try:
+            # Read first: most sessions take their row away themselves, and a
+            # write would wait on a program that only reads.
+            db = sqlite3.connect(file_uri(self.path), uri=True, timeout=5)
+            try:
+                left = db.execute("SELECT 1 FROM gnclock WHERE hostname = ? AND pid = ?",
+                                  (this_computer(), os.getpid())).fetchone() is not None
+            finally:
+                db.close()
+        except sqlite3.Error:
+            left = True
+        if not left:
+            return
+        try:
+            self.clear_lock(Holder(this_computer(), os.getpid()), BUSY_SECONDS if timeout is None else timeout)
+        except sqlite3.Error as error:
+            print("The lock on the GnuCash book %s could not be taken away: %s" % (self.path, error), file=sys.stderr)
 
     def locks_held(self):
         """Whether this process holds a lock on the book's file while none of its own connections is open."""
@@ -586,6 +650,10 @@ class Book:
                     self.clear_lock(Holder(this_computer(), os.getpid()), max(1.0, deadline - time.monotonic()))
                     self.begin(deadline)
                 return
+            except NotWhole:
+                if time.monotonic() >= deadline:
+                    raise busy_error(self.path)
+                time.sleep(0.2)
             except (sqlite3.Error, GnuCashBackendException) as error:
                 if time.monotonic() >= deadline:
                     reason = error_names(error.errors) if isinstance(error, GnuCashBackendException) else str(error)
@@ -618,9 +686,13 @@ class Book:
             if self.unsaved and self.xml:
                 self.save()
         finally:
-            self.session.end()
-            self.session = None
-            self.book = None
+            try:
+                self.session.end()
+            finally:
+                self.session = None
+                self.book = None
+                if not self.xml:
+                    self.release_lock_row()
 
     # -- checks as the file holds them --
 
@@ -741,6 +813,24 @@ def invoice_shape(db, record, request):
             and transaction_shape(db, row[0]) == "complete":
         return "complete"
     return "partial"
+
+
+class NotWhole(Exception):
+    """A session that did not read the whole book."""
+
+
+def busy_error(path):
+    return CommandError("busy", "The GnuCash book %s is busy: another program kept GnuCash from reading all of it for "
+                                "more than %d seconds. Close the program that reads the book (GnuCash, a report or a "
+                                "backup) and try again." % (path, BUSY_SECONDS))
+
+
+def not_read_whole(book, what, list_id):
+    """The refusal of a reference the file holds but the session does not: the book was not read whole."""
+    return Refused(STATUS_BOOK_BUSY,
+                   "The %s \"%s\" is in the GnuCash book %s, but another program kept GnuCash from reading all of the "
+                   "book, so nothing was written. Close the program that reads the book and post again."
+                   % (what, list_id, book.path))
 
 
 def in_use_error(path, holder):
@@ -1127,6 +1217,8 @@ def usable_account(book, list_id, what):
     guid = lookup_guid(list_id)
     account = guid.AccountLookup(book.book) if guid is not None else None
     if account is None:
+        if guid is not None and book.file_holds("accounts", list_id) is not False:
+            raise not_read_whole(book, what, list_id)
         raise Refused(STATUS_INVALID_REFERENCE,
                       "There is an invalid reference to the %s \"%s\": the book has no such account."
                       % (what, list_id))
@@ -1147,6 +1239,8 @@ def payee(book, list_id):
                     raise Refused(STATUS_INVALID_REFERENCE,
                                   "The payee \"%s\" is inactive in the book." % entity.GetName())
                 return entity
+        if any(book.file_holds(table, list_id) is not False for table in ("vendors", "employees", "customers")):
+            raise not_read_whole(book, "payee", list_id)
     raise Refused(STATUS_INVALID_REFERENCE,
                   "There is an invalid reference to the payee \"%s\": the book has no such vendor, employee "
                   "or customer." % list_id)

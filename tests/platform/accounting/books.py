@@ -9,7 +9,8 @@
   books.py newer <path>               marks a SQLite book as written by a newer GnuCash
   books.py void <path> <guid>         voids the transaction in GnuCash
   books.py delete <path> <guid>       deletes the transaction in GnuCash
-  books.py holder <path>              prints the process that holds the book's lock, if it runs
+  books.py holder <path>              prints the process that holds the book's lock, if it runs, and
+                                      the number of rows of a SQLite book's lock table
   books.py lockas <path> <host> <pid> locks the book as a process of another computer would
 """
 
@@ -264,8 +265,10 @@ def change(path, guid_text, voiding):
 
 
 def holder(path):
-    """The process of this computer that holds the book's lock, while it runs (0 when none does)."""
+    """The process of this computer that holds the book's lock, while it runs (0 when none does), and the rows of a
+    SQLite book's lock table, whoever left them."""
     pid = 0
+    rows = []
     if open(path, "rb").read(16).startswith(b"SQLite format 3"):
         db = sqlite3.connect("file:%s?mode=ro" % path, uri=True, timeout=10)
         try:
@@ -285,7 +288,7 @@ def holder(path):
         state = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()[0] if pid else "X"
     except OSError:
         state = "X"
-    return {"pid": pid if state not in ("Z", "X") else 0}
+    return {"pid": pid if state not in ("Z", "X") else 0, "lockRows": len(rows)}
 
 
 def lock_as(path, host, pid):
