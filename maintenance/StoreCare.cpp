@@ -35,7 +35,7 @@ private:
 class ServerSchemasRestore final : public DataRestore {
 public:
     ServerSchemasRestore(dao::server::Settings owner, const QString& archivePath)
-        : m_owner(owner), m_restore(std::move(owner), archivePath)
+        : m_restore(std::move(owner), archivePath)
     {
     }
 
@@ -48,21 +48,12 @@ public:
     // The shop's schemas are the place: there is no folder to choose.
     void restore(const QString&, const DataProgress& progress) override
     {
+        // The restore makes what the shop needs beside its rows as the
+        // owner (shopServer::establishShopSchemas).
         m_restore.restore(progress);
-        // The tables restored are new ones: the store's own definitions
-        // that follow them (the indexes named after each table, the marks of
-        // changed rows) are made now, as the owner who made the tables,
-        // rather than refused to the person whose login opens them next.
-        for (const auto which : {dao::server::ShopDatabase::Data, dao::server::ShopDatabase::System}) {
-            const auto db = dao::Database::openServer(m_owner, which);
-            dao::ensureChangeMarks(*db);
-            dao::ensureStoreIndexes(*db);
-            db->Close();
-        }
     }
 
 private:
-    dao::server::Settings m_owner;
     ServerRestore m_restore;
 };
 

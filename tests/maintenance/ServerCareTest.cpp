@@ -29,6 +29,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QSysInfo>
@@ -47,15 +48,14 @@ using dao::server::ShopDatabase;
 
 namespace {
 
-// A database of the shop's server as a new shop gets it.
+// The shop each test works on: a database of its own, a copy of a new shop
+// made as the program makes one.
+const QString kCareShop = addTemplateShop(QStringLiteral("careshop"), QString());
+QString g_shopDatabase;
+
 const QString& shopDatabase()
 {
-    static const QString name = [] {
-        PgCluster* pg = PgCluster::instance();
-        if (!pg) { return QString(); }
-        return pg->createShopDatabase(QStringLiteral("care"));
-    }();
-    return name;
+    return g_shopDatabase;
 }
 
 // A connection of its own to the shop's database: another workstation, or
@@ -108,52 +108,60 @@ private:
     PGconn* m_conn = nullptr;
 };
 
+// The lines one list has and the other lacks, to read beside a failure.
+std::string differences(const QStringList& found, const QStringList& expected)
+{
+    QStringList out;
+    for (const QString& line : found) {
+        if (!expected.contains(line)) { out << QStringLiteral("+ ") + line.left(200); }
+    }
+    for (const QString& line : expected) {
+        if (!found.contains(line)) { out << QStringLiteral("- ") + line.left(200); }
+    }
+    return out.mid(0, 40).join(u'\n').toStdString();
+}
+
 class ServerCare : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(PgCluster::instance(), nullptr) << PgCluster::failure().toStdString();
-        ASSERT_FALSE(shopDatabase().isEmpty());
-        static int tests = 0;
-        settings = shopSettings(QString::number(++tests));
-        dao::server::PostgresConnection::prepareShopDatabase(settings);
+        copyTemplateShop(kCareShop, settings);
+        if (HasFatalFailure()) { return; }
+        g_shopDatabase = settings.database;
 
-        // A few tables of each database with money, dates, flags and text
+        // Rows of each database with money, dates, flags, text and pictures
         // that must come back exactly.
         {
             auto data = dao::Database::openServer(settings, ShopDatabase::Data);
-            data->Execute(QStringLiteral("CREATE TABLE Customers (CustNum LONG PRIMARY KEY, LastName TEXT(40) NOT NULL, "
-                                         "Active YESNO, Balance CURRENCY, Since DATETIME, Notes MEMO)"),
-                          dao::dbFailOnError);
-            data->Execute(QStringLiteral("CREATE INDEX Customers_LastName ON Customers (LastName)"), dao::dbFailOnError);
-            data->Execute(QStringLiteral("CREATE TABLE tblOrderDetail (OrderNum LONG, OrderLineItem INTEGER, "
-                                         "Price CURRENCY, Description TEXT(50))"),
-                          dao::dbFailOnError);
             const QList<QVariantList> customers{
-                {1, QStringLiteral("O'Brien'); DROP SCHEMA x; --"), true, QVariant::fromValue(Currency::fromRaw(123456789)),
-                 QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)), QStringLiteral("line one\nline two\ttabbed")},
-                {2, QStringLiteral("Élan"), false, QVariant::fromValue(Currency::fromRaw(-5)), QDateTime(QDate(1999, 12, 31), QTime()),
-                 QVariant()},
-                {3, QStringLiteral("Baker"), true, QVariant::fromValue(Currency::fromRaw(0)), QVariant(), QStringLiteral("\\N")}};
-            data->ExecuteEachByPosition(QStringLiteral("INSERT INTO Customers (CustNum, LastName, Active, Balance, Since, "
-                                                       "Notes) VALUES (?, ?, ?, ?, ?, ?)"),
+                {1, QStringLiteral("O'Brien'); DROP SCHEMA x; --"), QStringLiteral("line one\nline two\ttabbed"),
+                 QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)), QStringLiteral("987-65-4321")},
+                {2, QStringLiteral("Élan"), QVariant(), QDateTime(QDate(1999, 12, 31), QTime()), QVariant()},
+                {3, QStringLiteral("Baker"), QStringLiteral("\\N"), QVariant(), QStringLiteral("")}};
+            data->ExecuteEachByPosition(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, "
+                                                       "Directions, CallDate, SocialSecurityNumber) "
+                                                       "VALUES (1, ?, ?, ?, ?, ?)"),
                                         customers);
             QList<QVariantList> lines;
             for (int i = 1; i <= 300; ++i) {
-                lines.append({i, 1, QVariant::fromValue(Currency::fromRaw(i * 12345)), QStringLiteral("line %1").arg(i)});
+                lines.append({i, i % 2 == 0, QVariant::fromValue(Currency::fromRaw(i * 12345)),
+                              QStringLiteral("line %1").arg(i)});
             }
-            data->ExecuteEachByPosition(QStringLiteral("INSERT INTO tblOrderDetail (OrderNum, OrderLineItem, Price, "
-                                                       "Description) VALUES (?, ?, ?, ?)"),
+            data->ExecuteEachByPosition(QStringLiteral("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, "
+                                                       "OrderLineItem, PrimaryReceiver, dIncomeInstallationAmount, "
+                                                       "ModelNumber) VALUES (1, 1, ?, 1, ?, ?, ?)"),
                                         lines);
+            data->ExecuteEachByPosition(QStringLiteral("INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, "
+                                                       "LastName, CreditCardNumber) VALUES (1, 1, ?, ?, ?)"),
+                                        {{700, QStringLiteral("Baker"), QStringLiteral("4111222233334444")}});
             auto system = dao::Database::openServer(settings, ShopDatabase::System);
-            system->Execute(QStringLiteral("CREATE TABLE tblUsers (UserID TEXT(20) PRIMARY KEY, LastLogin DATETIME)"),
+            system->Execute(QStringLiteral("INSERT INTO Databases (Database_NAME, DatabaseName) VALUES ('MARY', "
+                                           "'Mary''s copy')"),
                             dao::dbFailOnError);
-            system->Execute(QStringLiteral("INSERT INTO tblUsers VALUES ('MARY', #7/15/2004 08:30:00#)"), dao::dbFailOnError);
             auto contracts = dao::Database::openServer(settings, ShopDatabase::Contracts);
-            contracts->Execute(QStringLiteral("CREATE TABLE tblContracts (ContractNum LONG PRIMARY KEY, Amount CURRENCY, "
-                                              "Signed DATETIME)"),
-                               dao::dbFailOnError);
-            contracts->Execute(QStringLiteral("INSERT INTO tblContracts VALUES (7, 19.9900, #1/2/2003#)"), dao::dbFailOnError);
+            contracts->ExecuteEachByPosition(QStringLiteral("INSERT INTO tblContracts (LocationNum, OrderNum, DocNum, "
+                                                            "DocImage) VALUES (1, 7, 1, ?)"),
+                                             {{QByteArray("II*\0\x01\x02\\.\n\xff", 10)}});
         }
         original = contents();
     }
@@ -164,12 +172,15 @@ protected:
         gclsData.reset();
     }
 
-    static dao::server::Settings shopSettings(const QString& suffix)
+    // Schemas of the shop's database that hold a table and no shop.
+    dao::server::Settings otherSchemas(const QString& suffix) const
     {
-        dao::server::Settings s = PgCluster::instance()->ownerSettings(shopDatabase());
+        dao::server::Settings s = settings;
         s.dataSchema = QStringLiteral("care_data") + suffix;
         s.systemSchema = QStringLiteral("care_system") + suffix;
         s.contractsSchema = QStringLiteral("care_contracts") + suffix;
+        dao::server::PostgresConnection::prepareShopDatabase(s);
+        Connection().run(QStringLiteral("CREATE TABLE %1.tblwhatever (id integer)").arg(s.dataSchema));
         return s;
     }
 
@@ -192,8 +203,14 @@ protected:
                 out << schema + u'.' + table;
                 out += look.rows(QStringLiteral("SELECT * FROM %1.%2 t ORDER BY t::text").arg(schema, table));
             }
-            out += look.rows(QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = '%1' "
-                                            "ORDER BY 1").arg(schema));
+            // The store's own indexes are named after their table's number,
+            // which a table made again has anew.
+            static const QRegularExpression tableNumber(QStringLiteral("qz_prefix_\\d+_"));
+            QStringList indexes = look.rows(
+                QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = '%1'").arg(schema));
+            for (QString& index : indexes) { index.replace(tableNumber, QStringLiteral("qz_prefix_N_")); }
+            indexes.sort();
+            out += indexes;
         }
         return out;
     }
@@ -202,11 +219,10 @@ protected:
     void changeEverything()
     {
         Connection work;
-        work.run(QStringLiteral("UPDATE %1.customers SET balance = balance + 1, lastname = 'Changed' WHERE custnum = 1")
-                     .arg(schemas()[0]));
+        work.run(QStringLiteral("UPDATE %1.tblcustomers SET lastname = 'Changed' WHERE custnum = 1").arg(schemas()[0]));
         work.run(QStringLiteral("DELETE FROM %1.tblorderdetail WHERE ordernum > 10").arg(schemas()[0]));
         work.run(QStringLiteral("CREATE TABLE %1.tblnew (id integer)").arg(schemas()[1]));
-        work.run(QStringLiteral("DROP TABLE %1.tblcontracts").arg(schemas()[2]));
+        work.run(QStringLiteral("DROP TABLE %1.tblcontracts CASCADE").arg(schemas()[2]));
     }
 
     TempFolder folder;
@@ -235,7 +251,8 @@ TEST_F(ServerCare, BackupThenRestoreGivesBackEveryRowOfTheThreeSchemas)
     const ziparchive::TestResult tested = restore.test();
     ASSERT_TRUE(tested.ok()) << tested.reason.toStdString();
     restore.restore();
-    EXPECT_EQ(contents(), original);
+    const QStringList restored = contents();
+    EXPECT_TRUE(restored == original) << differences(restored, original);
     // The planner knows the restored tables' rows from the first query on.
     EXPECT_EQ(Connection().value(QStringLiteral("SELECT reltuples::bigint FROM pg_class WHERE oid = '%1.tblorderdetail'::regclass")
                                      .arg(schemas()[0])),
@@ -243,13 +260,21 @@ TEST_F(ServerCare, BackupThenRestoreGivesBackEveryRowOfTheThreeSchemas)
 
     // The restored data is the program's again: read and written through the engine layer.
     auto data = dao::Database::openServer(settings, ShopDatabase::Data);
-    EXPECT_EQ(data->firstValue(QStringLiteral("SELECT Count(*) FROM Customers WHERE Balance = 12345.6789 AND "
-                                              "Since = #2/29/2024 13:45:10# AND Active = True"))
+    EXPECT_EQ(data->firstValue(QStringLiteral("SELECT Count(*) FROM tblOrderDetail WHERE dIncomeInstallationAmount = "
+                                              "2.469 AND PrimaryReceiver = True AND ModelNumber = 'line 2'"))
                   ->toInt(),
               1);
-    data->Execute(QStringLiteral("UPDATE Customers SET Balance = Balance + 0.0001 WHERE LastName = 'élan'"),
+    EXPECT_EQ(data->firstValue(QStringLiteral("SELECT Count(*) FROM tblCustomers WHERE CallDate = #2/29/2024 13:45:10#"))
+                  ->toInt(),
+              1);
+    data->Execute(QStringLiteral("UPDATE tblCustomers SET Directions = 'north' WHERE LastName = 'élan'"),
                   dao::dbFailOnError);
     EXPECT_EQ(data->RecordsAffected(), 1);
+    // The counters go on past the rows restored.
+    auto system = dao::Database::openServer(settings, ShopDatabase::System);
+    system->Execute(QStringLiteral("INSERT INTO Databases (Database_NAME, DatabaseName) VALUES ('NEXT', 'next')"),
+                    dao::dbFailOnError);
+    EXPECT_EQ(system->RecordsAffected(), 1);
 }
 
 // A restore gives back each row as it was backed up, its replication marks
@@ -260,18 +285,15 @@ TEST_F(ServerCare, ARestoredRowKeepsItsReplicationMarksAndChangesAreMarkedAgain)
     QStringList heldByMaster;
     {
         auto data = dao::Database::openServer(settings, ShopDatabase::Data);
-        data->Execute(QStringLiteral("CREATE TABLE tblCustomers (CustNum LONG PRIMARY KEY, City TEXT(40), InMaster YESNO, "
-                                     "DateLastChanged DATETIME, UniqueGUID TEXT(50))"),
-                      dao::dbFailOnError);
-        dao::ensureChangeMarks(*data);
         dao::Transaction transaction(*data);
         dao::UnmarkedWrites unmarked(*data);
-        data->Execute(QStringLiteral("INSERT INTO tblCustomers VALUES (1, 'Keller', True, #5/4/2019 10:11:12#, '{OLD-1}')"),
+        data->Execute(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, City, InMaster, DateLastChanged, "
+                                     "UniqueGUID) VALUES (1, 10, 'Keller', True, #5/4/2019 10:11:12#, '{OLD-1}')"),
                       dao::dbFailOnError);
         unmarked.end();
         transaction.commit();
         heldByMaster = Connection().rows(QStringLiteral("SELECT inmaster::text || '|' || datelastchanged::text || '|' || "
-                                                        "uniqueguid FROM %1.tblcustomers").arg(schemas()[0]));
+                                                        "uniqueguid FROM %1.tblcustomers WHERE custnum = 10").arg(schemas()[0]));
         ASSERT_EQ(heldByMaster, QStringList{QStringLiteral("-1|2019-05-04 10:11:12|{OLD-1}")});
     }
     original = contents();
@@ -279,7 +301,7 @@ TEST_F(ServerCare, ARestoredRowKeepsItsReplicationMarksAndChangesAreMarkedAgain)
     BackupShopServer(settings, archive, {});
     {
         auto data = dao::Database::openServer(settings, ShopDatabase::Data);
-        data->Execute(QStringLiteral("UPDATE tblCustomers SET City = 'Denton'"), dao::dbFailOnError);
+        data->Execute(QStringLiteral("UPDATE tblCustomers SET City = 'Denton' WHERE CustNum = 10"), dao::dbFailOnError);
     }
     ASSERT_NE(contents(), original);
 
@@ -289,10 +311,10 @@ TEST_F(ServerCare, ARestoredRowKeepsItsReplicationMarksAndChangesAreMarkedAgain)
     EXPECT_EQ(contents(), original);
 
     auto data = dao::Database::openServer(settings, ShopDatabase::Data);
-    data->Execute(QStringLiteral("UPDATE tblCustomers SET City = 'Arlington'"), dao::dbFailOnError);
+    data->Execute(QStringLiteral("UPDATE tblCustomers SET City = 'Arlington' WHERE CustNum = 10"), dao::dbFailOnError);
     EXPECT_EQ(data->firstValue(QStringLiteral("SELECT IIf(InMaster = 0 AND UniqueGUID = '{OLD-1}' AND "
                                               "DateLastChanged > #5/4/2019 10:11:12#, 'marked', 'not marked') "
-                                              "FROM tblCustomers"))
+                                              "FROM tblCustomers WHERE CustNum = 10"))
                   .value_or(QVariant())
                   .toString(),
               QStringLiteral("marked"));
@@ -329,13 +351,13 @@ TEST_F(ServerCare, AnArchiveThatIsNotWholeOrNotThisShopsIsRefusedAndTheDataStays
     BackupShopServer(settings, good);
     const QByteArray bytes = readBytes(good);
     // Another shop's archive: the same tables under other schema names.
-    const dao::server::Settings other = shopSettings(QStringLiteral("other"));
-    dao::server::PostgresConnection::prepareShopDatabase(other);
+    const dao::server::Settings other = otherSchemas(QStringLiteral("other"));
     const QString otherShop = folder.file(QStringLiteral("other.qzb"));
     BackupShopServer(other, otherShop);
 
     QByteArray flipped = bytes;
-    for (qsizetype i = flipped.size() / 2; i < flipped.size() / 2 + 64; ++i) { flipped[i] = char(~flipped[i]); }
+    // In the rows, which follow the definitions.
+    for (qsizetype i = flipped.size() * 19 / 20; i < flipped.size() * 19 / 20 + 64; ++i) { flipped[i] = char(~flipped[i]); }
     const struct {
         const char* name;
         QByteArray bytes;
@@ -366,45 +388,45 @@ TEST_F(ServerCare, AnArchiveThatIsNotWholeOrNotThisShopsIsRefusedAndTheDataStays
 
 TEST_F(ServerCare, ARestoreFailingMidwayLeavesTheDataAsItWas)
 {
-    // A table whose key refers to a table outside the shop's schemas: the
-    // archive's rows all load, and then its last statement fails when that
-    // table has gone.
+    // Rows the program's tables refuse, late in the archive: a shop whose
+    // customers lost their key, and a customer then entered twice.
     {
         Connection work;
-        work.run(QStringLiteral("CREATE TABLE public.care_outside%1 (id integer PRIMARY KEY); "
-                                "INSERT INTO public.care_outside%1 VALUES (1); "
-                                "CREATE TABLE %2.tbllinked (id integer REFERENCES public.care_outside%1 (id)); "
-                                "INSERT INTO %2.tbllinked VALUES (1)")
-                     .arg(schemas()[2], schemas()[2]));
+        work.run(QStringLiteral("DO $$ DECLARE i record; BEGIN\n"
+                                "  FOR i IN SELECT conname FROM pg_constraint WHERE conrelid = '%1.tblcustomers'::regclass "
+                                "AND contype IN ('p', 'u') LOOP\n"
+                                "    EXECUTE format('ALTER TABLE %1.tblcustomers DROP CONSTRAINT %I', i.conname);\n"
+                                "  END LOOP;\n"
+                                "  FOR i IN SELECT indexrelid::regclass::text AS name FROM pg_index "
+                                "WHERE indrelid = '%1.tblcustomers'::regclass AND indisunique LOOP\n"
+                                "    EXECUTE 'DROP INDEX ' || i.name;\n"
+                                "  END LOOP;\nEND $$")
+                     .arg(schemas()[0]));
+        work.run(QStringLiteral("INSERT INTO %1.tblcustomers (locationnum, custnum, lastname) VALUES (1, 2, 'Twice')")
+                     .arg(schemas()[0]));
     }
-    const QString archive = folder.file(QStringLiteral("linked.qzb"));
+    const QString archive = folder.file(QStringLiteral("twice.qzb"));
     BackupShopServer(settings, archive);
-    {
-        Connection work;
-        work.run(QStringLiteral("DROP TABLE public.care_outside%1 CASCADE").arg(schemas()[2]));
-    }
+    Connection().run(QStringLiteral("DELETE FROM %1.tblcustomers WHERE lastname = 'Twice'").arg(schemas()[0]));
     changeEverything();
     const QStringList before = contents();
 
     const auto refused = errorOf([&] { ServerRestore(settings, archive).restore(); });
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->number(), 3146);
-    EXPECT_TRUE(refused->description().contains(QStringLiteral("care_outside"))) << refused->description().toStdString();
+    EXPECT_TRUE(refused->description().contains(QStringLiteral("duplicate key"))) << refused->description().toStdString();
     EXPECT_TRUE(refused->description().contains(QStringLiteral("the shop's data is as it was")));
     EXPECT_EQ(contents(), before);
 
     // The program ends while the archive's script is on its way to the
     // server: its transaction never commits.
     const QString plain = folder.file(QStringLiteral("plain.qzb"));
-    {
-        Connection work;
-        work.run(QStringLiteral("DROP TABLE %1.tbllinked").arg(schemas()[2]));
-    }
+    Connection().run(QStringLiteral("DROP TABLE %1.tblnew").arg(schemas()[1]));
     BackupShopServer(settings, plain);
     {
         Connection work;
-        work.run(QStringLiteral("DELETE FROM %1.customers").arg(schemas()[0]));
-        work.run(QStringLiteral("INSERT INTO %1.tblnew VALUES (5)").arg(schemas()[1]));
+        work.run(QStringLiteral("DELETE FROM %1.tblcustomers").arg(schemas()[0]));
+        work.run(QStringLiteral("UPDATE %1.tblorderdetail SET modelnumber = 'changed'").arg(schemas()[0]));
     }
     const QStringList changed = contents();
     setArchiveStepHook([](const QString& step) {
@@ -418,13 +440,15 @@ TEST_F(ServerCare, ARestoreFailingMidwayLeavesTheDataAsItWas)
     EXPECT_EQ(contents(), changed);
     setArchiveStepHook({});
 
-    // The archive tested whole, and then its disk gives out: pg_restore
-    // stops in the middle of the script it writes.
+    // The archive tested whole, and then its disk gives out while its rows
+    // are read: pg_restore stops in the middle.
     ServerRestore tested(settings, plain);
     ASSERT_TRUE(tested.test().ok());
-    QFile file(plain);
-    ASSERT_TRUE(file.resize(file.size() * 2 / 3));
+    setArchiveStepHook([&](const QString& step) {
+        if (step == QLatin1String("server script streaming")) { QFile(plain).resize(QFileInfo(plain).size() / 2); }
+    });
     const auto cut = errorOf([&] { tested.restore(); });
+    setArchiveStepHook({});
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->number(), ziparchive::ArchiveDamaged) << cut->description().toStdString();
     EXPECT_TRUE(cut->description().contains(QStringLiteral("was not read to its end"))) << cut->description().toStdString();
@@ -466,7 +490,7 @@ TEST_F(ServerCare, RestoreGoesThroughOnceTheOtherWorkstationHasLeft)
     // The engine layer's own connections, closed just before, are no one.
     {
         auto data = dao::Database::openServer(settings, ShopDatabase::Data);
-        data->firstValue(QStringLiteral("SELECT Count(*) FROM Customers"));
+        data->firstValue(QStringLiteral("SELECT Count(*) FROM tblCustomers"));
     }
     ServerRestore(settings, archive).restore();
     EXPECT_EQ(contents(), original);
@@ -477,8 +501,9 @@ TEST_F(ServerCare, CompactionGivesBackRoomAndRebuildsTheIndexesWithTheRowsKept)
     const QString data = schemas()[0];
     {
         Connection work;
-        work.run(QStringLiteral("INSERT INTO %1.tblorderdetail SELECT g, 1, g, repeat('x', 200) "
-                                "FROM generate_series(1000, 20000) g")
+        work.run(QStringLiteral("INSERT INTO %1.tblorderdetail (locationnum, custnum, ordernum, orderlineitem, "
+                                "modelnumber, serialnumber, cardnumber) SELECT 1, 1, g, 1, repeat('x', 50), "
+                                "repeat('y', 50), repeat('z', 50) FROM generate_series(1000, 20000) g")
                      .arg(data));
         work.run(QStringLiteral("DELETE FROM %1.tblorderdetail WHERE ordernum >= 1000").arg(data));
     }
@@ -486,7 +511,8 @@ TEST_F(ServerCare, CompactionGivesBackRoomAndRebuildsTheIndexesWithTheRowsKept)
     // that refuses to run while anyone is connected.
     const auto value = [&](const QString& sql) { return Connection().value(sql.arg(data)); };
     const QString size = QStringLiteral("SELECT pg_relation_size('%1.tblorderdetail')");
-    const QString indexFile = QStringLiteral("SELECT relfilenode FROM pg_class WHERE oid = '%1.customers_lastname'::regclass");
+    const QString indexFile = QStringLiteral("SELECT min(c.relfilenode::text) FROM pg_class c JOIN pg_index i ON "
+                                             "i.indexrelid = c.oid WHERE i.indrelid = '%1.tblcustomers'::regclass");
     const qint64 sizeBefore = value(size).toLongLong();
     const QString indexBefore = value(indexFile);
     const QStringList rows = contents();
@@ -586,19 +612,23 @@ TEST_F(ServerCare, ActiveConnectionsListsTheWorkstationsOnTheShopsServer)
 
 TEST_F(ServerCare, TheSecretReachesPgDumpOnlyThroughAPasswordFile)
 {
+    // Schemas of tables the role reads whole (a shop's users' table keeps
+    // rows to itself from a role of no right).
+    const dao::server::Settings shop = otherSchemas(QStringLiteral("till"));
     Connection owner;
-    owner.run(QStringLiteral("DROP ROLE IF EXISTS care_till; CREATE ROLE care_till LOGIN PASSWORD 'S3cret:with\\colon'"));
-    for (const QString& schema : schemas()) {
+    owner.run(QStringLiteral("DROP ROLE IF EXISTS care_till; CREATE ROLE care_till LOGIN PASSWORD 'S3cret:with\\colon'; "
+                             "GRANT CONNECT ON DATABASE %1 TO care_till").arg(shop.database));
+    for (const QString& schema : {shop.dataSchema, shop.systemSchema, shop.contractsSchema}) {
         owner.run(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO care_till; GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO care_till; "
                                  "GRANT SELECT ON ALL SEQUENCES IN SCHEMA %1 TO care_till")
                       .arg(schema));
     }
-    dao::server::Settings till = settings;
+    dao::server::Settings till = shop;
     till.role = QStringLiteral("care_till");
     till.password = QStringLiteral("S3cret:with\\colon");
     const QString archive = folder.file(QStringLiteral("till.qzb"));
     BackupShopServer(till, archive);
-    EXPECT_TRUE(ServerRestore(settings, archive).test().ok());
+    EXPECT_TRUE(ServerRestore(shop, archive).test().ok());
     // The run's password file went with it.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     ASSERT_FALSE(runtime.isEmpty());

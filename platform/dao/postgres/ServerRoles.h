@@ -92,6 +92,11 @@ struct ShopGrants {
 // everything to what `grants` says. Raises the server's refusal.
 void establishShopRoles(const Settings& owner, const ShopGrants& grants);
 
+// The table of the shop's system schema that registers its logins.
+const char* shopLoginsTable();
+// The functions establishShopRoles makes in the shop's schemas, by name.
+QStringList shopFunctionNames();
+
 // The user maintenance, inside the caller's transaction on the system
 // schema `system` (so that the user's row and the login change together):
 // makes the login of `userID` when it has none, gives it `password` when one
