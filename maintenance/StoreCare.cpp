@@ -11,6 +11,7 @@
 #include "platform/dao/StoreIndexes.h"
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/postgres/ServerLogon.h"
+#include "schema/ShopGrants.h"
 
 namespace maintenance {
 
@@ -118,10 +119,15 @@ std::unique_ptr<DataRestore> ServerCare::restore(const QString& archivePath) con
 void ServerCare::compact(const QString& database) const
 {
     // The tables rebuilt and their indexes made again are the owner's.
-    CompactServerDatabase(ownerForTheWholeShop(QStringLiteral("A repair rebuilds the shop's tables on its server, which only "
-                                                              "the shop's owner may do, and the owner's password was not "
-                                                              "given. Nothing was repaired.")),
-                          database);
+    const dao::server::Settings owner =
+        ownerForTheWholeShop(QStringLiteral("A repair rebuilds the shop's tables on its server, which only the shop's "
+                                            "owner may do, and the owner's password was not given. Nothing was "
+                                            "repaired."));
+    CompactServerDatabase(owner, database);
+    // And what the shop's people are given beside its tables, as a new shop
+    // has it: a right's grants, the masked views, the policies, the logins'
+    // memberships.
+    schema::establishShopRoles(owner);
 }
 
 void installStoreCare()

@@ -14,9 +14,12 @@
 #include "maintenance/ServerArchive.h"
 #include "maintenance/ServerCompact.h"
 #include "maintenance/ServerTools.h"
+#include "schema/ShopGrants.h"
 #include "platform/dao/ChangeMarks.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/ServerRoles.h"
+#include "platform/dao/Recordset.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
@@ -24,6 +27,7 @@
 #include "shell/frmActiveConnections.h"
 #include "tests/maintenance/ArchiveFolders.h"
 #include "tests/support/PgCluster.h"
+#include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QDir>
@@ -225,6 +229,79 @@ protected:
         work.run(QStringLiteral("DROP TABLE %1.tblcontracts CASCADE").arg(schemas()[2]));
     }
 
+    // An archive of the shop's schemas and `extraSchema` made by pg_dump
+    // itself, as the program's backup makes one.
+    void dumpWith(const QString& archive, const QString& extraSchema)
+    {
+        const servertools::ClientPrograms programs = servertools::findClientPrograms(ServerCall(settings).serverMajor());
+        servertools::ServerRun run(settings, QStringLiteral("test"));
+        QStringList arguments{QStringLiteral("--format=custom"), QStringLiteral("--file=") + archive,
+                              QStringLiteral("--schema=") + extraSchema};
+        for (const QString& schema : schemas()) { arguments << QStringLiteral("--schema=") + schema; }
+        const servertools::ProgramResult dumped =
+            servertools::runProgram(programs.program("pg_dump"), arguments, run.environment());
+        ASSERT_TRUE(dumped.ok) << dumped.errors.toStdString();
+    }
+
+    // What the server gives the shop's people beside the rows: each
+    // relation of the shop's schemas and their masked ones with its grants
+    // and row security, the columns granted apart, the row-level policies,
+    // and the memberships of the shop's roles.
+    QStringList serverObjects()
+    {
+        QStringList names;
+        for (const QString& schema : schemas()) {
+            names << u'\'' + schema + u'\'' << u'\'' + dao::server::maskedSchemaOf(schema) + u'\'';
+        }
+        const QString in = names.join(u',');
+        // Grants to everyone, and to the shop's own roles (a copied shop's
+        // tables keep those of the roles of the shop it was copied from).
+        const QString grants = QStringLiteral(
+            "coalesce((SELECT string_agg(coalesce(r.rolname, 'PUBLIC') || '=' || a.privilege_type, ',' ORDER BY 1) "
+            "FROM aclexplode(%1) a LEFT JOIN pg_roles r ON r.oid = a.grantee WHERE a.grantee = 0 OR "
+            "r.rolname LIKE '%2#%%' OR r.rolname LIKE '%2.%%'), '')").arg(QStringLiteral("%1"), settings.database);
+        Connection look;
+        QStringList out = look.rows(QStringLiteral(
+            "SELECT n.nspname, c.relname, c.relkind, c.relrowsecurity, %2 FROM pg_class c "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname IN (%1) AND c.relkind IN ('r', 'v', 'p', 'S') "
+            "ORDER BY 1, 2").arg(in, grants.arg(QStringLiteral("c.relacl"))));
+        out += look.rows(QStringLiteral(
+            "SELECT n.nspname, c.relname, a.attname, %2 FROM pg_attribute a JOIN pg_class c ON c.oid = "
+            "a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname IN (%1) AND a.attacl IS NOT NULL "
+            "ORDER BY 1, 2, 3").arg(in, grants.arg(QStringLiteral("a.attacl"))));
+        out += look.rows(QStringLiteral("SELECT schemaname, tablename, policyname, cmd, coalesce(qual, ''), "
+                                        "coalesce(with_check, '') FROM pg_policies WHERE schemaname IN (%1) ORDER BY 1, 2, 3")
+                             .arg(in));
+        out += look.rows(QStringLiteral("SELECT r.rolname, g.rolname FROM pg_auth_members m JOIN pg_roles r ON r.oid = "
+                                        "m.member JOIN pg_roles g ON g.oid = m.roleid WHERE g.rolname LIKE '%1%%' "
+                                        "ORDER BY 1, 2").arg(settings.database));
+        return out;
+    }
+
+    // A clerk of the shop: order entry, and no right to the income and payouts.
+    void addClerk()
+    {
+        auto system = dao::Database::openServer(settings, ShopDatabase::System);
+        system->Execute(QStringLiteral("INSERT INTO Users (LocationNum, UserID, modSales) VALUES (1, 'CLERK', True)"),
+                        dao::dbFailOnError);
+        schema::userLoginChanged(*system, QStringLiteral("CLERK"), QStringLiteral("CLERKPW"));
+    }
+    // The order's card number as the clerk's login reads the orders, as the
+    // order listing does; the refusal's text when it cannot.
+    QString clerksCardNumber()
+    {
+        try {
+            auto data = dao::Database::openServer(
+                dao::server::personalSettings(settings, QStringLiteral("CLERK"), QStringLiteral("CLERKPW")),
+                ShopDatabase::Data);
+            auto rs = data->OpenRecordset(QStringLiteral("SELECT * FROM tblOrderHeader WHERE OrderNum = 700"),
+                                          dao::dbOpenSnapshot);
+            return rs->EOF_() ? QStringLiteral("(no order)") : rs->Fields(QStringLiteral("CreditCardNumber")).Value().toString();
+        } catch (const AppError& error) {
+            return error.description();
+        }
+    }
+
     TempFolder folder;
     dao::server::Settings settings;
     QStringList original;
@@ -318,6 +395,129 @@ TEST_F(ServerCare, ARestoredRowKeepsItsReplicationMarksAndChangesAreMarkedAgain)
                   .value_or(QVariant())
                   .toString(),
               QStringLiteral("marked"));
+}
+
+// A crafted archive: made from a shop altered beneath the program, by the
+// program's own backup or by pg_dump with a schema more. None of it ever
+// runs; it is refused naming what is no part of the shop's data, and the
+// shop stays as it was with nothing of the archive left on the server.
+TEST_F(ServerCare, AnArchiveHoldingMoreThanTheShopsDataIsRefusedNamingItAndNothingOfItRunsOrStays)
+{
+    const QString data = schemas()[0];
+    const QString system = schemas()[1];
+    Connection().run(QStringLiteral("CREATE TABLE public.care_ran (what text)"));
+    const struct {
+        const char* name;
+        QString alter;
+        QString undo;
+        QString named;
+        QString extraSchema;
+    } cases[] = {
+        {"a table check calling a function of the archive",
+         QStringLiteral("CREATE FUNCTION %1.care_check(text) RETURNS boolean LANGUAGE sql AS "
+                        "$$ INSERT INTO public.care_ran VALUES ('check') RETURNING true $$; "
+                        "ALTER TABLE %1.tblcustomers ADD CONSTRAINT care_check CHECK (%1.care_check(lastname))")
+             .arg(data),
+         QStringLiteral("ALTER TABLE %1.tblcustomers DROP CONSTRAINT care_check; DROP FUNCTION %1.care_check(text)")
+             .arg(data),
+         QStringLiteral("the function %1.care_check(text)").arg(data), QString()},
+        {"a function that grants the server's programs to the owner",
+         QStringLiteral("CREATE FUNCTION %1.qz_grant() RETURNS void LANGUAGE sql AS "
+                        "$$ GRANT pg_execute_server_program TO CURRENT_USER $$").arg(system),
+         QStringLiteral("DROP FUNCTION %1.qz_grant()").arg(system),
+         QStringLiteral("the function %1.qz_grant()").arg(system), QString()},
+        {"a trigger on a table of the program",
+         QStringLiteral("CREATE TRIGGER care_trigger BEFORE INSERT ON %1.tblorderdetail FOR EACH ROW "
+                        "EXECUTE FUNCTION %1.qz_mark_row()").arg(data),
+         QStringLiteral("DROP TRIGGER care_trigger ON %1.tblorderdetail").arg(data),
+         QStringLiteral("the trigger care_trigger on %1.tblorderdetail").arg(data), QString()},
+        {"a table of its own",
+         QStringLiteral("CREATE TABLE %1.care_table (id integer); INSERT INTO %1.care_table VALUES (1)").arg(data),
+         QStringLiteral("DROP TABLE %1.care_table").arg(data), QStringLiteral("the table %1.care_table").arg(data),
+         QString()},
+        {"a column of its own",
+         QStringLiteral("ALTER TABLE %1.tblcustomers ADD COLUMN care_column text").arg(data),
+         QStringLiteral("ALTER TABLE %1.tblcustomers DROP COLUMN care_column").arg(data),
+         QStringLiteral("the column care_column of the table %1.tblcustomers").arg(data), QString()},
+        {"a schema more",
+         QStringLiteral("CREATE SCHEMA care_schema; CREATE TABLE care_schema.care_table (id integer)"),
+         QStringLiteral("DROP SCHEMA care_schema CASCADE"), QStringLiteral("the schema care_schema"),
+         QStringLiteral("care_schema")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString archive = folder.file(QStringLiteral("crafted.qzb"));
+        QFile::remove(archive);
+        Connection().run(c.alter);
+        if (c.extraSchema.isEmpty()) {
+            BackupShopServer(settings, archive);
+        } else {
+            dumpWith(archive, c.extraSchema);
+        }
+        Connection().run(c.undo + QStringLiteral("; TRUNCATE public.care_ran"));
+        const QStringList before = contents();
+
+        const auto refused = errorOf([&] { ServerRestore(settings, archive).restore(); });
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->number(), ziparchive::ArchiveDamaged);
+        EXPECT_TRUE(refused->description().contains(c.named)) << refused->description().toStdString();
+        EXPECT_TRUE(refused->description().contains(QStringLiteral("the shop's data is as it was")));
+        const QStringList after = contents();
+        EXPECT_TRUE(after == before) << differences(after, before);
+        Connection look;
+        EXPECT_EQ(look.value(QStringLiteral("SELECT count(*) FROM public.care_ran")), QStringLiteral("0"));
+        EXPECT_EQ(look.value(QStringLiteral("SELECT count(*) FROM pg_proc WHERE proname IN ('care_check', 'qz_grant')")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(look.value(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname = 'care_trigger'")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(look.value(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname LIKE 'care\\_%' "
+                                            "OR nspname LIKE 'qzrestore\\_%'")),
+                  QStringLiteral("0"));
+    }
+
+    // A grant of the archive never runs: the program's own grants are made.
+    const QStringList granted = serverObjects();
+    Connection().run(QStringLiteral("GRANT ALL ON %1.tblcustomers, %1.tblorderheader TO PUBLIC").arg(data));
+    const QString archive = folder.file(QStringLiteral("granted.qzb"));
+    BackupShopServer(settings, archive);
+    ServerRestore(settings, archive).restore();
+    const QStringList after = serverObjects();
+    EXPECT_TRUE(after == granted) << differences(after, granted);
+    EXPECT_EQ(contents(), original);
+}
+
+// After a restore, and after a repair, the server gives each person what a
+// new shop gives: a clerk reads the orders with their numbers masked.
+TEST_F(ServerCare, ARestoreAndARepairLeaveThePeoplesRightsAndMaskedNumbersAsANewShopHasThem)
+{
+    addClerk();
+    const QStringList asNew = serverObjects();
+    ASSERT_EQ(clerksCardNumber(), QStringLiteral("****4444"));
+
+    const QString archive = folder.file(QStringLiteral("QZ071504.QZB"));
+    BackupShopServer(settings, archive);
+    changeEverything();
+    ServerRestore(settings, archive).restore();
+    QStringList after = serverObjects();
+    EXPECT_TRUE(after == asNew) << differences(after, asNew);
+    EXPECT_EQ(clerksCardNumber(), QStringLiteral("****4444"));
+
+    // The masked views lost (as a restore of an earlier program left them):
+    // the repair makes them again.
+    for (const QString& schema : schemas()) {
+        Connection().run(QStringLiteral("SELECT %1.qz_mask_views(false)").arg(schema));
+    }
+    ASSERT_NE(clerksCardNumber(), QStringLiteral("****4444"));
+    Reindex window;
+    window.setServer(settings);
+    window.setDatabase(QStringLiteral("DATA.MDB"));
+    window.show();
+    window.OkButton_Click();
+    EXPECT_EQ(window.labStatus()->text(), QStringLiteral("Database Repair Complete."));
+    after = serverObjects();
+    EXPECT_TRUE(after == asNew) << differences(after, asNew);
+    EXPECT_EQ(clerksCardNumber(), QStringLiteral("****4444"));
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 TEST_F(ServerCare, AKeptArchiveIsOneThatReadBackWhole)
