@@ -4,8 +4,10 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/StoreIndexes.h"
 #include "platform/runtime/VbValue.h"
 #include "schema/CatalogueBuilder.h"
+#include "schema/QueryIndexes.h"
 
 namespace schema {
 
@@ -136,6 +138,11 @@ dao::server::ShopGrants shopGrants()
 void establishShopRoles(const dao::server::Settings& owner)
 {
     dao::server::establishShopRoles(owner, shopGrants());
+    // The indexes the listings ask for, which a person's login may not make.
+    const auto data = dao::Database::openServer(owner, dao::server::ShopDatabase::Data);
+    makeListingIndexes(*data);
+    dao::ensureStoreIndexes(*data);
+    data->Close();
 }
 
 void userLoginChanged(dao::Database& system, const QString& userID, const QString& password)

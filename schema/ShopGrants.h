@@ -17,7 +17,8 @@ const QStringList& serverRights();
 dao::server::ShopGrants shopGrants();
 
 // Makes the shop's roles and grants (dao::server::establishShopRoles) as the
-// shop's owner, whom `owner` names.
+// shop's owner, whom `owner` names, and the indexes the listings ask for
+// (makeListingIndexes) with the store's own that follow them.
 void establishShopRoles(const dao::server::Settings& owner);
 
 // The user maintenance on the shop's server, inside its transaction on the

@@ -14,6 +14,7 @@
 #include "maintenance/ServerArchive.h"
 #include "maintenance/ServerCompact.h"
 #include "maintenance/ServerTools.h"
+#include "core/entry/QueryIndex.h"
 #include "schema/ShopGrants.h"
 #include "platform/dao/ChangeMarks.h"
 #include "platform/dao/Database.h"
@@ -518,6 +519,83 @@ TEST_F(ServerCare, ARestoreAndARepairLeaveThePeoplesRightsAndMaskedNumbersAsANew
     EXPECT_TRUE(after == asNew) << differences(after, asNew);
     EXPECT_EQ(clerksCardNumber(), QStringLiteral("****4444"));
     EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// On the server the listings' indexes are the owner's, made with the shop
+// and again by a restore; a clerk's listing never tries to make one (the
+// server would refuse it and log the refusal each time).
+TEST_F(ServerCare, TheListingsIndexesAreMadeByTheOwnerAndAClerksListingNeverTriesToMakeOne)
+{
+    addClerk();
+    const QString data = schemas()[0];
+    const struct {
+        const char* listing;
+        const char* table;
+        QStringList columns;
+        const char* index;
+    } listings[] = {
+        {"the order listing", "tblOrderHeader", {QStringLiteral("OrderDate")}, "qz_listing_tblorderheader_orderdate"},
+        {"the installers' payouts", "tblPayoutInstaller", {QStringLiteral("DatePaid")},
+         "qz_listing_tblpayoutinstaller_datepaid"},
+        {"the payments listing", "tblIncomePayments", {QStringLiteral("PeriodEndingDate")},
+         "qz_listing_tblincomepayments_periodendingdate"},
+        {"a provider's statements", "tblPaymentsDishNetwork",
+         {QStringLiteral("ForPeriodEnding"), QStringLiteral("PaymentType")},
+         "qz_listing_tblpaymentsdishnetwork_forperiodending_paymenttype"},
+    };
+    const auto indexes = [&] {
+        return Connection().rows(
+            QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = '%1' AND indexname LIKE 'qz\\_listing\\_%'")
+                .arg(data));
+    };
+    const auto expectIndexes = [&](const char* when) {
+        const QStringList made = indexes();
+        for (const auto& l : listings) {
+            EXPECT_TRUE(made.contains(QLatin1String(l.index))) << when << ": " << l.listing << " in " << made.join(u' ').toStdString();
+        }
+    };
+    expectIndexes("a new shop");
+
+    // The statements the server refused in the shop's database, once the
+    // sessions counted have ended.
+    const auto refusals = [&] {
+        Connection look;
+        const QString clerkRole =
+            dao::server::shopRoleName(settings.database, dao::server::RoleKind::Login, QStringLiteral("CLERK"));
+        for (int i = 0; i < 500 && look.value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = "
+                                                             "'%1'").arg(clerkRole))
+                                       != QLatin1String("0");
+             ++i) {
+            ::usleep(10000);
+        }
+        return look.value(QStringLiteral("SELECT xact_rollback FROM pg_stat_database WHERE datname = current_database()"))
+            .toLongLong();
+    };
+    const dao::server::Settings clerk =
+        dao::server::personalSettings(settings, QStringLiteral("CLERK"), QStringLiteral("CLERKPW"));
+    const auto clerkOpens = [&](bool listings_) {
+        auto db = dao::Database::openServer(clerk, ShopDatabase::Data);
+        db->firstValue(QStringLiteral("SELECT Count(*) FROM tblOrderHeader"));
+        if (listings_) {
+            for (const auto& l : listings) { ensureQueryIndex(*db, QLatin1String(l.table), l.columns); }
+        }
+        db->Close();
+    };
+    // The indexes gone (a shop made before they were kept): the clerk's
+    // listings leave them to the owner.
+    for (const auto& l : listings) { Connection().run(QStringLiteral("DROP INDEX %1.%2").arg(data, QLatin1String(l.index))); }
+    const qint64 start = refusals();
+    clerkOpens(false);
+    const qint64 opened = refusals();
+    clerkOpens(true);
+    EXPECT_EQ(refusals() - opened, opened - start);
+    EXPECT_FALSE(indexes().contains(QLatin1String(listings[0].index)));
+
+    // A restore makes them again, as the owner.
+    const QString archive = folder.file(QStringLiteral("QZ071504.QZB"));
+    BackupShopServer(settings, archive);
+    ServerRestore(settings, archive).restore();
+    expectIndexes("after a restore");
 }
 
 TEST_F(ServerCare, AKeptArchiveIsOneThatReadBackWhole)
