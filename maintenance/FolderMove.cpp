@@ -705,6 +705,10 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
         throw;
     }
     staging.reset();
+    // The owner's indexes of the listings, made on the moved tables before
+    // they take the shop's place: they go with them.
+    tell(QStringLiteral("Making the listings' indexes..."));
+    schema::makeOwnersIndexes(side);
 
     // The new schemas in place of the shop's, and the shop's logins with
     // them, in one transaction.

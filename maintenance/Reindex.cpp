@@ -38,6 +38,11 @@ Reindex::Reindex(QWidget* parent)
 
 Reindex::~Reindex() = default;
 
+bool Reindex::repaired() const
+{
+    return m_labStatus->text() == kComplete;
+}
+
 void Reindex::setServer(const dao::server::Settings& settings)
 {
     m_administration = serverAdministration(settings);

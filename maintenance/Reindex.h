@@ -40,6 +40,8 @@ public:
     QPushButton* OkButton() const { return m_okButton; }
     QPushButton* cmdClose() const { return m_cmdClose; }
     QLabel* labStatus() const { return m_labStatus; }
+    // Whether the repair ran to its end.
+    bool repaired() const;
 
 public Q_SLOTS:
     // Repairs while the status still reads its initial text; closes the window otherwise.

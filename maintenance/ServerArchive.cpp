@@ -6,6 +6,10 @@
 #include "maintenance/FileInUse.h"
 #include "maintenance/RestoreJournal.h"
 #include "maintenance/ServerTools.h"
+#include "platform/dao/ChangeMarks.h"
+#include "platform/dao/postgres/ServerRoles.h"
+#include "schema/NewShop.h"
+#include "schema/UpgradeSteps.h"
 #include "platform/runtime/AppError.h"
 #include "platform/zip/ZipArchive.h"
 
@@ -13,8 +17,11 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryFile>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -151,7 +158,314 @@ QString quoted(const QString& plainName)
     return u'"' + plainName + u'"';
 }
 
+QString notRestored(const QString& archive, const QString& errors)
+{
+    return QStringLiteral("The archive '%1' could not be read; nothing was restored and the shop's data is as it was:\n%2")
+        .arg(archive, errors);
+}
+
+QString holdsForeign(const QString& archive, const QString& what)
+{
+    return QStringLiteral("The archive '%1' holds %2, which is no part of a shop's data as this program keeps it; "
+                          "nothing was restored and the shop's data is as it was.")
+        .arg(archive, what);
+}
+
+// What the shop's schemas hold once built from the program's catalogue, by
+// the shop's schema names: "schema.table" with its columns, "schema.function"
+// and "schema.table trigger".
+struct BuiltShop {
+    QHash<QString, QSet<QString>> columns;
+    QSet<QString> functions;
+    QSet<QString> triggers;
+};
+
+BuiltShop builtShop(ServerCall& server, const QStringList& built, const QStringList& schemas)
+{
+    const QByteArray names = "{" + built.join(u',').toUtf8() + "}";
+    const auto shopName = [&](const QString& schema) { return schemas.value(built.indexOf(schema)); };
+    BuiltShop shop;
+    for (const QStringList& row :
+         server.rows("SELECT n.nspname::text, c.relname::text, a.attname::text FROM pg_catalog.pg_class c "
+                     "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                     "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                     "AND a.attgenerated = '' WHERE n.nspname = ANY ($1::text[]) AND c.relkind IN ('r', 'p')",
+                     {names})) {
+        shop.columns[shopName(row[0]) + u'.' + row[1]].insert(row[2]);
+    }
+    for (const QStringList& row :
+         server.rows("SELECT n.nspname::text, p.proname::text FROM pg_catalog.pg_proc p "
+                     "JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = ANY ($1::text[])",
+                     {names})) {
+        shop.functions.insert(shopName(row[0]) + u'.' + row[1]);
+    }
+    for (const QStringList& row :
+         server.rows("SELECT n.nspname::text, c.relname::text, t.tgname::text FROM pg_catalog.pg_trigger t "
+                     "JOIN pg_catalog.pg_class c ON c.oid = t.tgrelid JOIN pg_catalog.pg_namespace n "
+                     "ON n.oid = c.relnamespace WHERE NOT t.tgisinternal AND n.nspname = ANY ($1::text[])",
+                     {names})) {
+        shop.triggers.insert(shopName(row[0]) + u'.' + row[1] + u' ' + row[2]);
+    }
+    return shop;
+}
+
+// Tables of the engine layer that hold definitions, not the shop's rows: the
+// catalogue of tables, fields, indexes and relations and the version stamp
+// are those of the schemas just built, the registry of the shop's logins the
+// server's own.
+bool isLayerDefinitionTable(const QString& table)
+{
+    static const QStringList tables{QStringLiteral("qz_tables"),    QStringLiteral("qz_fields"),
+                                    QStringLiteral("qz_indexes"),   QStringLiteral("qz_relations"),
+                                    QStringLiteral("qz_relation_fields"), QStringLiteral("qz_stamp"),
+                                    QLatin1String(dao::server::shopLoginsTable())};
+    return tables.contains(table);
+}
+
+// The first object of the archive that is no part of the shop's data as
+// the program keeps it, described ("the function shop_data.qz_x()"); empty
+// when there is none. Without `shop` (the schemas not built yet), only what
+// no shop holds at all. None of an archive's definitions ever runs: the
+// shop's tables, their keys, indexes, defaults and sequences, the stored
+// queries' views and the grants and policies are the program's own, made
+// again; so these are let through. Anything else that can run (a function
+// or trigger the program does not make, a schema, a table of its own, a
+// type, an extension...) is refused.
+QString foreignEntry(const QList<ArchiveEntry>& entries, const QStringList& schemas, const BuiltShop* shop)
+{
+    static const QStringList remade{QStringLiteral("INDEX"),         QStringLiteral("CONSTRAINT"),
+                                    QStringLiteral("FK CONSTRAINT"), QStringLiteral("SEQUENCE"),
+                                    QStringLiteral("SEQUENCE OWNED BY"), QStringLiteral("SEQUENCE SET"),
+                                    QStringLiteral("DEFAULT"),       QStringLiteral("COMMENT"),
+                                    QStringLiteral("ACL"),           QStringLiteral("ROW SECURITY"),
+                                    QStringLiteral("POLICY"),        QStringLiteral("VIEW")};
+    for (const ArchiveEntry& entry : entries) {
+        const QString object = entry.schema == QLatin1String("-") ? entry.name : entry.schema + u'.' + entry.name;
+        const QString what = QStringLiteral("the %1 %2").arg(entry.type.toLower(), object);
+        if (entry.type == QLatin1String("SCHEMA")) {
+            if (!schemas.contains(entry.name)) { return what; }
+            continue;
+        }
+        if (entry.schema != QLatin1String("-") && !schemas.contains(entry.schema)) { return what; }
+        if (remade.contains(entry.type)) { continue; }
+        if (entry.type == QLatin1String("TABLE") || entry.type == QLatin1String("TABLE DATA")) {
+            // The registry of logins is the only table a shop's schemas have
+            // beside those the program builds; its rows are never taken.
+            if (shop && !shop->columns.contains(object) && !isLayerDefinitionTable(entry.name)) {
+                return QStringLiteral("the table %1").arg(object);
+            }
+            continue;
+        }
+        if (entry.type == QLatin1String("FUNCTION")) {
+            const QString name = entry.name.section(u'(', 0, 0);
+            if (shop && !shop->functions.contains(entry.schema + u'.' + name)
+                && !dao::server::shopFunctionNames().contains(name)) {
+                return what;
+            }
+            continue;
+        }
+        if (entry.type == QLatin1String("TRIGGER")) {
+            if (shop && !shop->triggers.contains(object)) {
+                return QStringLiteral("the trigger %1 on %2.%3")
+                    .arg(entry.name.section(u' ', -1), entry.schema, entry.name.section(u' ', 0, -2));
+            }
+            continue;
+        }
+        return what;
+    }
+    return {};
+}
+
+// pg_restore's script, a line at a time, as it writes it.
+class ScriptLines {
+public:
+    explicit ScriptLines(QProcess& process) : m_process(process) {}
+
+    // The next line without its end; false at the end of the script.
+    bool next(QByteArray& line)
+    {
+        for (;;) {
+            const qsizetype end = m_buffer.indexOf('\n', m_from);
+            if (end >= 0) {
+                line = m_buffer.mid(m_from, end - m_from);
+                m_from = end + 1;
+                if (m_from >= (1 << 20)) {
+                    m_buffer.remove(0, m_from);
+                    m_from = 0;
+                }
+                return true;
+            }
+            if (!more()) {
+                if (m_from >= m_buffer.size()) { return false; }
+                line = m_buffer.mid(m_from);
+                m_from = m_buffer.size();
+                return true;
+            }
+        }
+    }
+    const QByteArray& errors() const { return m_errors; }
+
+private:
+    bool more()
+    {
+        for (;;) {
+            m_errors += m_process.readAllStandardError();
+            const QByteArray piece = m_process.read(1 << 20);
+            if (!piece.isEmpty()) {
+                m_buffer += piece;
+                return true;
+            }
+            if (m_process.state() == QProcess::NotRunning) { return false; }
+            m_process.waitForReadyRead(100);
+        }
+    }
+
+    QProcess& m_process;
+    QByteArray m_buffer;
+    qsizetype m_from = 0;
+    QByteArray m_errors;
+};
+
+// A name as pg_dump writes it, plain or in double quotes, read from `at` on.
+bool readName(const QByteArray& text, qsizetype& at, QString& name)
+{
+    QByteArray out;
+    if (at < text.size() && text[at] == '"') {
+        for (++at; at < text.size(); ++at) {
+            if (text[at] != '"') {
+                out += text[at];
+            } else if (at + 1 < text.size() && text[at + 1] == '"') {
+                out += '"';
+                ++at;
+            } else {
+                ++at;
+                name = QString::fromUtf8(out);
+                return !out.isEmpty();
+            }
+        }
+        return false;
+    }
+    while (at < text.size()
+           && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_' || text[at] == '$'
+               || static_cast<unsigned char>(text[at]) >= 0x80)) {
+        out += text[at++];
+    }
+    name = QString::fromUtf8(out);
+    return !out.isEmpty();
+}
+
+bool readWord(const QByteArray& text, qsizetype& at, const char* word)
+{
+    if (!text.mid(at).startsWith(word)) { return false; }
+    at += qstrlen(word);
+    return true;
+}
+
+// The copy of one table's rows, as this program states it, for a line of
+// the archive's script that begins one ("COPY schema.table (a, b) FROM
+// stdin;"): only into a table the program made, and only columns it has.
+QByteArray copyStatement(ServerCall& server, const QByteArray& line, const BuiltShop& shop, const QString& archive)
+{
+    qsizetype at = 5;
+    QString schema;
+    QString table;
+    QStringList columns;
+    bool read = readName(line, at, schema) && readWord(line, at, ".") && readName(line, at, table)
+                && readWord(line, at, " (");
+    while (read) {
+        QString column;
+        read = readName(line, at, column);
+        columns << column;
+        if (read && readWord(line, at, ") FROM stdin;") && at == line.size()) { break; }
+        read = read && readWord(line, at, ", ");
+    }
+    if (!read) {
+        archiveDamaged(holdsForeign(archive, QStringLiteral("the statement \"%1\"").arg(QString::fromUtf8(line.left(200)))));
+    }
+    const auto it = shop.columns.constFind(schema + u'.' + table);
+    if (it == shop.columns.constEnd()) { archiveDamaged(holdsForeign(archive, QStringLiteral("the table %1.%2").arg(schema, table))); }
+    QByteArrayList names;
+    for (const QString& column : columns) {
+        if (!it->contains(column)) {
+            archiveDamaged(holdsForeign(archive, QStringLiteral("the column %1 of the table %2.%3").arg(column, schema, table)));
+        }
+        names << server.identifier(column);
+    }
+    return "COPY " + server.identifier(schema) + '.' + server.identifier(table) + " (" + names.join(", ") + ") FROM STDIN";
+}
+
+// Refuses the rows of another version of the shop's data: the program's
+// tables were built at its own.
+QByteArray restoredVersionCheck(const QString& systemSchema)
+{
+    const QByteArray version = QByteArray::number(schema::kSystemDBVersion);
+    return "DO $qz$ DECLARE v integer; BEGIN\n"
+           "  IF pg_catalog.to_regclass(pg_catalog.format('%I.dbversion', '" + systemSchema.toUtf8() + "')) IS NOT NULL THEN\n"
+           "    EXECUTE pg_catalog.format('SELECT max(dbversion) FROM %I.dbversion', '" + systemSchema.toUtf8() + "') INTO v;\n"
+           "    IF v IS NOT NULL AND v <> " + version + " THEN\n"
+           "      RAISE EXCEPTION 'The archive holds the shop''s data of version %; this program restores that of "
+           "version " + version + ".', v;\n"
+           "    END IF;\n"
+           "  END IF;\nEND $qz$;\n";
+}
+
+// Each counter of the restored tables (an identity or serial column) set
+// past the highest number its column holds.
+QByteArray sequencesAfterRows(const QStringList& schemas)
+{
+    QByteArray names;
+    for (qsizetype i = 0; i < schemas.size(); ++i) { names += (i ? ", '" : "'") + schemas[i].toUtf8() + "'"; }
+    return "DO $qz$ DECLARE r record; BEGIN\n"
+           "  FOR r IN SELECT n.nspname, c.relname, a.attname, pg_catalog.pg_get_serial_sequence(\n"
+           "      pg_catalog.format('%I.%I', n.nspname, c.relname), a.attname) AS seq\n"
+           "    FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace\n"
+           "    JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped\n"
+           "    WHERE n.nspname IN (" + names + ") AND c.relkind IN ('r', 'p') LOOP\n"
+           "    IF r.seq IS NOT NULL THEN\n"
+           "      EXECUTE pg_catalog.format('SELECT pg_catalog.setval(%L, coalesce((SELECT max(%I) FROM %I.%I), 0) + 1, "
+           "false)', r.seq, r.attname, r.nspname, r.relname);\n"
+           "    END IF;\n"
+           "  END LOOP;\nEND $qz$;\n";
+}
+
 } // namespace
+
+QList<ArchiveEntry> archiveEntries(const QByteArray& list)
+{
+    // Kinds of entries whose name is more than one word, longest first.
+    static const QStringList kinds{
+        QStringLiteral("MATERIALIZED VIEW DATA"), QStringLiteral("SEQUENCE OWNED BY"), QStringLiteral("MATERIALIZED VIEW"),
+        QStringLiteral("TABLE DATA"), QStringLiteral("SEQUENCE SET"), QStringLiteral("FK CONSTRAINT"),
+        QStringLiteral("CHECK CONSTRAINT"), QStringLiteral("ROW SECURITY"), QStringLiteral("DEFAULT ACL"),
+        QStringLiteral("EVENT TRIGGER"), QStringLiteral("FOREIGN TABLE"), QStringLiteral("FOREIGN DATA WRAPPER"),
+        QStringLiteral("USER MAPPING"), QStringLiteral("LARGE OBJECT"), QStringLiteral("BLOB DATA"),
+        QStringLiteral("SHELL TYPE"), QStringLiteral("INDEX ATTACH"), QStringLiteral("TABLE ATTACH"),
+        QStringLiteral("PROCEDURAL LANGUAGE"), QStringLiteral("OPERATOR CLASS"), QStringLiteral("OPERATOR FAMILY"),
+        QStringLiteral("PUBLICATION TABLE"), QStringLiteral("TEXT SEARCH")};
+    static const QRegularExpression entry(QStringLiteral("^\\d+; \\d+ \\d+ (.+)$"));
+    QList<ArchiveEntry> entries;
+    for (const QByteArray& raw : list.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        const QRegularExpressionMatch match = entry.match(line);
+        if (!match.hasMatch()) { continue; }
+        const QString rest = match.captured(1);
+        ArchiveEntry e;
+        e.line = line;
+        e.type = rest.section(u' ', 0, 0);
+        for (const QString& kind : kinds) {
+            if (rest.startsWith(kind + u' ')) {
+                e.type = kind;
+                break;
+            }
+        }
+        // The schema, the name (which may hold blanks) and the owner.
+        const QStringList words = rest.mid(e.type.size() + 1).split(u' ');
+        e.schema = words.value(0);
+        e.name = words.mid(1, qMax<qsizetype>(1, words.size() - 2)).join(u' ');
+        entries << e;
+    }
+    return entries;
+}
 
 QStringList shopSchemaNames(const dao::server::Settings& settings)
 {
@@ -324,102 +638,129 @@ void ServerRestore::restore(const ArchiveProgress& progress)
     const ClientPrograms programs = findClientPrograms(facts.major);
     ServerRun run(m_settings, QStringLiteral("restore"));
 
-    // Names no archive can know: the schemas set aside, and the mark that
-    // the archive's script was read to its end.
-    const QString ending = QString::number(QRandomGenerator::system()->generate64(), 36);
-    const QString whole = QStringLiteral("qz_whole_") + ending;
-    const SchemaSwap swap = schemaSwap(schemas, ending);
-    const QByteArray& prologue = swap.setAside;
-    // Only an archive's script read to its end sets the mark; without it
-    // the transaction fails here and nothing of it stays.
-    const QByteArray epilogue = "\\if :{?" + whole.toUtf8() + "}\n" + swap.finish
-                                + "\\else\nDO $qz$ BEGIN RAISE EXCEPTION 'The archive''s script was not read to its end.'; "
-                                  "END $qz$;\n\\endif\n";
-    const QString prologueFile = run.workFolder() + QStringLiteral("prologue.sql");
-    const QString epilogueFile = run.workFolder() + QStringLiteral("epilogue.sql");
-    PrivateFiles::writeOwnerOnlyFile(prologueFile, prologue);
-    PrivateFiles::writeOwnerOnlyFile(epilogueFile, epilogue);
-
-    QProcess psql;
-    psql.setProcessEnvironment(run.environment());
-    psql.setStandardOutputFile(QProcess::nullDevice());
-    psql.start(programs.program("psql"),
-               {QStringLiteral("--no-psqlrc"), QStringLiteral("--quiet"), QStringLiteral("--no-password"),
-                QStringLiteral("--set=ON_ERROR_STOP=1"), QStringLiteral("--single-transaction"),
-                QStringLiteral("--file=") + prologueFile, QStringLiteral("--file=-"), QStringLiteral("--file=") + epilogueFile});
-    QProcess script;
-    script.setProcessEnvironment(run.environment());
-    script.start(programs.program("pg_restore"), {QStringLiteral("--no-owner"), QStringLiteral("--file=-"), m_archivePath});
-    if (!psql.waitForStarted(30000) || !script.waitForStarted(30000)) {
-        script.kill();
-        psql.kill();
-        script.waitForFinished();
-        psql.waitForFinished();
-        archiveCallFailed(QStringLiteral("PostgreSQL's psql or pg_restore could not be started."));
+    QByteArray list;
+    const ProgramResult listed =
+        runProgram(programs.program("pg_restore"), {QStringLiteral("--list"), m_archivePath}, run.environment(), {}, &list);
+    if (!listed.ok) { archiveDamaged(notRestored(m_archivePath, listed.errors)); }
+    const QList<ArchiveEntry> entries = archiveEntries(list);
+    if (const QString foreign = foreignEntry(entries, schemas, nullptr); !foreign.isEmpty()) {
+        archiveDamaged(holdsForeign(m_archivePath, foreign));
     }
 
-    // The script goes to psql as pg_restore writes it, a few megabytes
-    // ahead at most; progress by the tables whose rows have begun.
-    constexpr qint64 kAhead = 4 << 20;
-    int copies = 0;
-    bool first = true;
-    bool scriptRead = false;
-    QByteArray scriptErrors;
+    // The shop's schemas are made from the program's own catalogue, as a
+    // new shop's are, beside the shop's; only the rows of the archive go
+    // into them, and they take the shop's place in one transaction.
+    const dao::server::Settings build = shopServer::buildSettings(m_settings, QStringLiteral("qzrestore_"));
+    const QStringList built = shopSchemas(build);
+    shopServer::buildShopSchemas(build);
     try {
-        while (psql.state() == QProcess::Running) {
-            if (script.bytesAvailable() == 0) {
-                if (script.state() == QProcess::NotRunning) {
-                    scriptRead = true;
-                    break;
-                }
-                script.waitForReadyRead(100);
-                scriptErrors += script.readAllStandardError();
-                continue;
-            }
-            const QByteArray piece = script.read(1 << 20);
-            copies += int(piece.count("\nCOPY "));
-            psql.write(piece);
-            while (psql.bytesToWrite() > kAhead && psql.state() == QProcess::Running) { psql.waitForBytesWritten(100); }
-            if (first) {
-                first = false;
-                archiveStep(QStringLiteral("server script streaming"));
-            }
-            if (progress) { progress(qMin(copies, m_tables), qMax(1, m_tables)); }
-        }
+        restoreRows(programs, run, entries, built, progress);
     } catch (...) {
-        // Without the mark psql's transaction fails: the data stays as it was.
-        script.kill();
-        script.waitForFinished();
-        psql.closeWriteChannel();
-        psql.waitForFinished(-1);
+        shopServer::dropBuiltSchemas(build);
         throw;
     }
-    scriptErrors += script.readAllStandardError();
-    const bool scriptOk = scriptRead && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
-    if (!scriptRead) {
-        script.kill();
-        script.waitForFinished();
+    // The stored queries' views from the definitions restored, and what the
+    // shop needs on the server beside its tables, as the owner makes them.
+    shopServer::establishShopSchemas(m_settings);
+    if (progress) { progress(qMax(1, m_tables), qMax(1, m_tables)); }
+}
+
+void ServerRestore::restoreRows(const ClientPrograms& programs, const ServerRun& run, const QList<ArchiveEntry>& entries,
+                                const QStringList& built, const ArchiveProgress& progress)
+{
+    const QStringList schemas = shopSchemas(m_settings);
+    ServerCall server(m_settings, QStringLiteral("restore"));
+    const BuiltShop shop = builtShop(server, built, schemas);
+    if (const QString foreign = foreignEntry(entries, schemas, &shop); !foreign.isEmpty()) {
+        archiveDamaged(holdsForeign(m_archivePath, foreign));
     }
-    if (scriptOk) { psql.write("\n\\set " + whole.toUtf8() + " 1\n"); }
-    psql.closeWriteChannel();
-    while (psql.state() != QProcess::NotRunning) {
-        psql.waitForFinished(100);
-        if (progress) { progress(qMin(copies, m_tables), qMax(1, m_tables)); }
+
+    // The archive's rows of the program's tables; the layer's own
+    // definitions (its catalogue of tables, fields, indexes and relations,
+    // the version stamps) are those just built, and the registry of the
+    // shop's logins the server's as it stands.
+    QByteArray dataList;
+    QByteArrayList emptied;
+    for (const ArchiveEntry& entry : entries) {
+        if (entry.type != QLatin1String("TABLE DATA") || isLayerDefinitionTable(entry.name)) { continue; }
+        dataList += entry.line.toUtf8() + '\n';
+        emptied << server.identifier(entry.schema) + '.' + server.identifier(entry.name);
     }
-    const bool psqlOk = psql.exitStatus() == QProcess::NormalExit && psql.exitCode() == 0;
-    const QString psqlErrors = failureLines(psql.readAllStandardError());
-    if (psqlOk && scriptOk) {
-        if (progress) { progress(qMax(1, m_tables), qMax(1, m_tables)); }
-        return;
+    const QString listFile = run.workFolder() + QStringLiteral("rows.list");
+    PrivateFiles::writeOwnerOnlyFile(listFile, dataList);
+
+    const QString ending = QString::number(QRandomGenerator::system()->generate64(), 36);
+    const SchemaSwap swap = schemaSwap(schemas, ending);
+    QByteArray prologue = swap.setAside;
+    for (qsizetype i = 0; i < schemas.size(); ++i) {
+        prologue += "ALTER SCHEMA " + server.identifier(built[i]) + " RENAME TO " + server.identifier(schemas[i]) + ";\n";
     }
-    if (!scriptOk && scriptRead) {
-        archiveDamaged(QStringLiteral("The archive '%1' was not read to its end; nothing was restored and the shop's data "
-                                      "is as it was:\n%2")
-                           .arg(m_archivePath, failureLines(scriptErrors)));
+    prologue += "ALTER TABLE IF EXISTS " + server.identifier(QStringLiteral("qzold_1_") + ending) + '.'
+                + dao::server::shopLoginsTable() + " SET SCHEMA " + server.identifier(schemas[1]) + ";\n";
+    // The rows come back as they were, their replication marks included.
+    prologue += dao::serverUnmarkedWritesStatement() + QByteArray(";\n");
+    if (!emptied.isEmpty()) { prologue += "TRUNCATE TABLE " + emptied.join(", ") + " CASCADE;\n"; }
+
+    QProcess script;
+    script.setProcessEnvironment(run.environment());
+    script.start(programs.program("pg_restore"), {QStringLiteral("--data-only"), QStringLiteral("--use-list=") + listFile,
+                                                  QStringLiteral("--file=-"), m_archivePath});
+    if (!script.waitForStarted(30000)) { archiveCallFailed(QStringLiteral("PostgreSQL's pg_restore could not be started.")); }
+    const auto stopScript = qScopeGuard([&script] {
+        if (script.state() != QProcess::NotRunning) {
+            script.kill();
+            script.waitForFinished();
+        }
+    });
+    ScriptLines lines(script);
+    int copies = 0;
+    try {
+        server.rows("BEGIN");
+        server.rows(prologue);
+        archiveStep(QStringLiteral("server script streaming"));
+        QByteArray line;
+        while (lines.next(line)) {
+            // Only the rows of a copy go to the server, under a statement of
+            // this program's own naming a table and columns it made; the
+            // rest of the script (its settings) is the archive's and stays
+            // unread.
+            if (!line.startsWith("COPY ")) { continue; }
+            const QByteArray copy = copyStatement(server, line, shop, m_archivePath);
+            bool ended = false;
+            server.copyIn(copy, [&](QByteArray& piece) {
+                if (ended) { return false; }
+                QByteArray row;
+                while (piece.size() < (1 << 20)) {
+                    if (!lines.next(row)) {
+                        archiveDamaged(QStringLiteral("The archive '%1' was not read to its end; nothing was restored "
+                                                      "and the shop's data is as it was:\n%2")
+                                           .arg(m_archivePath, failureLines(lines.errors())));
+                    }
+                    if (row == "\\.") {
+                        ended = true;
+                        break;
+                    }
+                    piece += row;
+                    piece += '\n';
+                }
+                return true;
+            });
+            if (progress) { progress(qMin(++copies, m_tables), qMax(1, m_tables)); }
+        }
+        script.waitForFinished(-1);
+        if (script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
+            archiveDamaged(QStringLiteral("The archive '%1' was not read to its end; nothing was restored and the shop's "
+                                          "data is as it was:\n%2")
+                               .arg(m_archivePath, failureLines(lines.errors() + script.readAllStandardError())));
+        }
+        server.rows(restoredVersionCheck(schemas[1]) + sequencesAfterRows(schemas) + swap.finish);
+        server.rows("COMMIT");
+    } catch (const AppError& error) {
+        if (error.number() != kArchiveCallFailed || error.source() != QLatin1String("ODBC")) { throw; }
+        archiveCallFailed(QStringLiteral("The shop's server %1 refused the restore; nothing was restored and the shop's "
+                                         "data is as it was:\n%2")
+                              .arg(m_settings.describe(), error.description()));
     }
-    archiveCallFailed(QStringLiteral("The shop's server %1 refused the restore; nothing was restored and the shop's data is as it "
-                              "was:\n%2")
-                   .arg(m_settings.describe(), psqlErrors));
 }
 
 } // namespace maintenance

@@ -9,12 +9,16 @@
 // its name, and synced to the disk with its folder, so that an archive found
 // at that name is one that was read back whole.
 //
-// The restore runs the SQL that pg_restore makes of the archive in one
-// transaction of psql's that first moves the shop's schemas aside under
-// other names and, once the archive's schemas stand complete, drops them:
-// any failure (a statement the server refuses, an archive that ends early,
-// this program ending in the middle) rolls the whole transaction back, and
-// the shop's data is as it was.
+// The restore takes rows from an archive, never its definitions: the
+// shop's schemas are built beside the shop's from the program's own
+// catalogue, as a new shop's are; an archive that holds anything a shop's
+// data as the program keeps it does not (a function or trigger the program
+// does not make, another schema, a table or column of its own) is refused,
+// naming it; the rows of the program's tables are copied in under
+// statements of the program's own; and in one transaction the built
+// schemas take the place of the shop's. Any failure (a row the server
+// refuses, an archive that ends early, this program ending in the middle)
+// rolls the whole transaction back, and the shop's data is as it was.
 
 #include "maintenance/DataFolderArchive.h"
 #include "platform/dao/ServerSettings.h"
@@ -33,6 +37,21 @@ namespace maintenance {
 void BackupShopServer(const dao::server::Settings& settings, const QString& archivePath,
                       const ArchiveProgress& progress = {});
 
+namespace servertools {
+struct ClientPrograms;
+class ServerRun;
+}
+
+// One entry of an archive's list of entries (`pg_restore --list`), such as
+// "215; 1259 16390 TABLE DATA shop_data tblcustomers quenzar".
+struct ArchiveEntry {
+    QString line;    // as listed
+    QString type;    // "TABLE DATA", "FUNCTION", ...
+    QString schema;  // "-" for none
+    QString name;    // the rest but the owner: "tblcustomers", "qz_mark_row()", "tblcustomers qz_mark"
+};
+QList<ArchiveEntry> archiveEntries(const QByteArray& list);
+
 class ServerRestore {
 public:
     ServerRestore(dao::server::Settings settings, QString archivePath);
@@ -41,15 +60,20 @@ public:
     // schemas under the names the settings give; code 0 when it does.
     ziparchive::TestResult test(const ArchiveProgress& progress = {});
 
-    // Puts the archive's schemas in place of the shop's, in one transaction.
-    // Refused with 3045 while other connections to the shop's database are
-    // open, naming their workstations and users; 3049 when the archive
-    // fails its test or is not read to its end; 3146 with the server's
-    // message when a statement of it is refused. On any failure the shop's
-    // data is as it was.
+    // Puts the archive's rows in place of the shop's, in schemas built from
+    // the program's catalogue, in one transaction; then makes what the shop
+    // needs beside them (shopServer::establishShopSchemas). Refused with 3045
+    // while other connections to the shop's database are open, naming their
+    // workstations and users; 3049 when the archive fails its test, holds
+    // anything but the shop's data (naming it) or is not read to its end;
+    // 3146 with the server's message when a row is refused. On any failure
+    // the shop's data is as it was.
     void restore(const ArchiveProgress& progress = {});
 
 private:
+    void restoreRows(const servertools::ClientPrograms& programs, const servertools::ServerRun& run,
+                     const QList<ArchiveEntry>& entries, const QStringList& built, const ArchiveProgress& progress);
+
     dao::server::Settings m_settings;
     QString m_archivePath;
     int m_tables = 0;

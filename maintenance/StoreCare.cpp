@@ -11,6 +11,7 @@
 #include "platform/dao/StoreIndexes.h"
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/postgres/ServerLogon.h"
+#include "schema/ShopGrants.h"
 
 namespace maintenance {
 
@@ -35,7 +36,7 @@ private:
 class ServerSchemasRestore final : public DataRestore {
 public:
     ServerSchemasRestore(dao::server::Settings owner, const QString& archivePath)
-        : m_owner(owner), m_restore(std::move(owner), archivePath)
+        : m_restore(std::move(owner), archivePath)
     {
     }
 
@@ -48,21 +49,12 @@ public:
     // The shop's schemas are the place: there is no folder to choose.
     void restore(const QString&, const DataProgress& progress) override
     {
+        // The restore makes what the shop needs beside its rows as the
+        // owner (shopServer::establishShopSchemas).
         m_restore.restore(progress);
-        // The tables restored are new ones: the store's own definitions
-        // that follow them (the indexes named after each table, the marks of
-        // changed rows) are made now, as the owner who made the tables,
-        // rather than refused to the person whose login opens them next.
-        for (const auto which : {dao::server::ShopDatabase::Data, dao::server::ShopDatabase::System}) {
-            const auto db = dao::Database::openServer(m_owner, which);
-            dao::ensureChangeMarks(*db);
-            dao::ensureStoreIndexes(*db);
-            db->Close();
-        }
     }
 
 private:
-    dao::server::Settings m_owner;
     ServerRestore m_restore;
 };
 
@@ -127,10 +119,15 @@ std::unique_ptr<DataRestore> ServerCare::restore(const QString& archivePath) con
 void ServerCare::compact(const QString& database) const
 {
     // The tables rebuilt and their indexes made again are the owner's.
-    CompactServerDatabase(ownerForTheWholeShop(QStringLiteral("A repair rebuilds the shop's tables on its server, which only "
-                                                              "the shop's owner may do, and the owner's password was not "
-                                                              "given. Nothing was repaired.")),
-                          database);
+    const dao::server::Settings owner =
+        ownerForTheWholeShop(QStringLiteral("A repair rebuilds the shop's tables on its server, which only the shop's "
+                                            "owner may do, and the owner's password was not given. Nothing was "
+                                            "repaired."));
+    CompactServerDatabase(owner, database);
+    // And what the shop's people are given beside its tables, as a new shop
+    // has it: a right's grants, the masked views, the policies, the logins'
+    // memberships.
+    schema::establishShopRoles(owner);
 }
 
 void installStoreCare()

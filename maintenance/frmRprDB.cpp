@@ -128,6 +128,9 @@ void frmRprDB::cmdRepairCompact_Click()
                     // The program cannot go on without its databases: report, then open them again.
                     ShowErrorBox(procedure, error);
                 }
+                // A repair refused or failed has said so in its message; its
+                // window would go on saying "Please Wait" for nothing.
+                if (m_repairWindow && !m_repairWindow->repaired()) { m_repairWindow->close(); }
                 reopening = true;
                 // The repair opens the folder it was given, or the shop's server again.
                 reopenGlobalData({saved.type, m_dataPath, saved.administration});

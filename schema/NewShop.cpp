@@ -4,6 +4,7 @@
 #include "core/clsData.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/Schema.h"
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/postgres/ServerLogon.h"
 #include "platform/dao/Transaction.h"
@@ -30,17 +31,6 @@ std::function<void(const QString&)> g_hook;
 void stage(const QString& name)
 {
     if (g_hook) { g_hook(name); }
-}
-
-// The schemas a shop is made in before it is put in place.
-dao::server::Settings buildSettings(const dao::server::Settings& settings)
-{
-    const QString prefix = QStringLiteral("qznew_");
-    dao::server::Settings build = settings;
-    build.dataSchema = prefix + settings.dataSchema;
-    build.systemSchema = prefix + settings.systemSchema;
-    build.contractsSchema = prefix + settings.contractsSchema;
-    return build;
 }
 
 // The account the global data object uses, a member of "Admins" and "Users"
@@ -114,35 +104,71 @@ void makeNewShop(const dao::server::Settings& settings, const QString& password,
                            .arg(settings.database, settings.dataSchema, settings.systemSchema,
                                 settings.contractsSchema));
     }
-    const dao::server::Settings build = buildSettings(settings);
-    // The definitions and metadata rows go to the server with the next
-    // statement waited for: a failure fails the whole making as before.
-    const dao::server::UnansweredWrites unanswered;
-    // What a run cut short left (no other run can be making it: the lock).
-    PostgresConnection::dropShopSchemas(build);
+    const dao::server::Settings build = buildSettings(settings, QStringLiteral("qznew_"));
     try {
-        tell(QStringLiteral("Preparing the shop's database on the server..."), 0);
-        PostgresConnection::prepareShopDatabase(build);
-        stage(QStringLiteral("schemas"));
-        makeBaseSchemas(build, nestedStages(progress, 1, kNewShopStages));
-        tell(QStringLiteral("Making the workgroup's account..."), 4);
-        makeWorkgroup(build, password);
-        tell(schema::upgradeStage(), 5);
-        upgrade(build);
+        buildShopSchemas(build, password, progress);
         tell(QStringLiteral("Putting the new shop's data in place..."), 6);
         PostgresConnection::putShopSchemasInPlace(build, settings);
     } catch (...) {
-        try {
-            PostgresConnection::dropShopSchemas(build);
-        } catch (const std::exception&) {
-            // The first failure is the one to report; the next run drops them.
-        }
+        dropBuiltSchemas(build);
         throw;
     }
     // The people of the shop log on as roles of their own, with the rights
     // the server grants; made once the schemas are in their place, whose
     // names the grants and the functions carry.
     schema::establishShopRoles(settings);
+}
+
+dao::server::Settings buildSettings(const dao::server::Settings& settings, const QString& prefix)
+{
+    dao::server::Settings build = settings;
+    build.dataSchema = prefix + settings.dataSchema;
+    build.systemSchema = prefix + settings.systemSchema;
+    build.contractsSchema = prefix + settings.contractsSchema;
+    return build;
+}
+
+void buildShopSchemas(const dao::server::Settings& build, const QString& password, const StageProgress& progress)
+{
+    const auto tell = [&progress](const QString& what, int done) {
+        if (progress) { progress(what, done, kNewShopStages); }
+    };
+    // The definitions and metadata rows go to the server with the next
+    // statement waited for: a failure fails the whole making as before.
+    const dao::server::UnansweredWrites unanswered;
+    // What a run cut short left (no other run can be making it: the lock).
+    PostgresConnection::dropShopSchemas(build);
+    tell(QStringLiteral("Preparing the shop's database on the server..."), 0);
+    PostgresConnection::prepareShopDatabase(build);
+    stage(QStringLiteral("schemas"));
+    makeBaseSchemas(build, nestedStages(progress, 1, kNewShopStages));
+    tell(QStringLiteral("Making the workgroup's account..."), 4);
+    makeWorkgroup(build, password);
+    tell(schema::upgradeStage(), 5);
+    upgrade(build);
+}
+
+void establishShopSchemas(const dao::server::Settings& settings)
+{
+    {
+        clsData data;
+        data.useServer(settings);
+        data.openServerSchemas();
+        for (const auto& db : {data.dbData(), data.dbSystem(), data.dbContracts()}) {
+            if (db) { db->schema().materializeViews(); }
+        }
+        schema::checkOpenedSchema(data);
+    }
+    schema::establishShopRoles(settings);
+}
+
+void dropBuiltSchemas(const dao::server::Settings& build) noexcept
+{
+    try {
+        PostgresConnection::dropShopSchemas(build);
+    } catch (const std::exception&) {
+        // The first failure is the one to report; the next run drops them.
+    }
 }
 
 } // namespace shopServer

@@ -50,6 +50,29 @@ inline constexpr const char* kNewShopLock = "quenzar new shop";
 // files are made (each database in one transaction).
 void makeBaseSchemas(const dao::server::Settings& settings, const StageProgress& progress = {});
 
+// The settings of the schemas a shop is built in before it is put in place:
+// each of the shop's schema names after `prefix`.
+dao::server::Settings buildSettings(const dao::server::Settings& settings, const QString& prefix);
+
+// Builds a shop's three schemas, as makeNewShop does, in the schemas `build`
+// names (buildSettings), dropping what a run cut short left there first:
+// the database prepared, the three databases at version 0, the workgroup
+// account (`password` as in makeNewShop), the upgrade and the schema check.
+// Only the tables, their definitions and a new shop's rows: the roles and
+// grants follow the schemas once they are in their place.
+void buildShopSchemas(const dao::server::Settings& build, const QString& password = QString(),
+                      const StageProgress& progress = {});
+// What a shop's schemas in their place get from the program beside their
+// rows, made again as the owner the settings name: the stored queries' views
+// from the definitions the schemas hold, the schema check every opening
+// runs (the upgrade, the views' write triggers, the change marks, the
+// store's indexes), and the roles, grants, masked views, policies and the
+// logins' memberships (schema::establishShopRoles).
+void establishShopSchemas(const dao::server::Settings& settings);
+// Drops the schemas `build` names, keeping quiet about a failure: the next
+// build drops them.
+void dropBuiltSchemas(const dao::server::Settings& build) noexcept;
+
 // Called at each stage of making a shop (the schemas made, each database
 // filled, the workgroup, the upgrade) with the stage's name; a test makes it
 // fail there.

@@ -4,8 +4,10 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/StoreIndexes.h"
 #include "platform/runtime/VbValue.h"
 #include "schema/CatalogueBuilder.h"
+#include "schema/QueryIndexes.h"
 #include "schema/QueryViews.h"
 
 namespace schema {
@@ -155,6 +157,15 @@ dao::server::ShopGrants shopGrants()
 void establishShopRoles(const dao::server::Settings& owner)
 {
     dao::server::establishShopRoles(owner, shopGrants());
+    makeOwnersIndexes(owner);
+}
+
+void makeOwnersIndexes(const dao::server::Settings& owner)
+{
+    const auto data = dao::Database::openServer(owner, dao::server::ShopDatabase::Data);
+    makeListingIndexes(*data);
+    dao::ensureStoreIndexes(*data);
+    data->Close();
 }
 
 void establishShopRoles(dao::server::PostgresConnection& conn, const dao::server::Settings& owner)

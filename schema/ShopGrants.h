@@ -17,11 +17,15 @@ const QStringList& serverRights();
 dao::server::ShopGrants shopGrants();
 
 // Makes the shop's roles and grants (dao::server::establishShopRoles) as the
-// shop's owner, whom `owner` names.
+// shop's owner, whom `owner` names, and the owner's indexes (below).
 void establishShopRoles(const dao::server::Settings& owner);
-// The same inside the caller's transaction on `conn`, the owner's connection
-// to the shop's system schema.
+// The roles and grants alone, inside the caller's transaction on `conn`, the
+// owner's connection to the shop's system schema; the caller makes the
+// owner's indexes once the transaction is committed.
 void establishShopRoles(dao::server::PostgresConnection& conn, const dao::server::Settings& owner);
+// The indexes the listings ask for (makeListingIndexes), with the store's own
+// that follow them, made as the shop's owner: a person's login may not.
+void makeOwnersIndexes(const dao::server::Settings& owner);
 // The shop's logins kept for the data in the schemas `to` names, which is to
 // take the place of the shop's in those `from` names
 // (dao::server::carryShopLogins).

@@ -3,6 +3,7 @@
 #include "core/entry/RowWriter.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/Store.h"
 
 namespace {
 const QLatin1String kQueryIndexPrefix("qz_listing_");
@@ -11,6 +12,14 @@ const QLatin1String kQueryIndexPrefix("qz_listing_");
 bool isQueryIndexName(const QString& indexName) { return indexName.startsWith(kQueryIndexPrefix, Qt::CaseInsensitive); }
 
 void ensureQueryIndex(dao::Database& db, const QString& table, const QStringList& columns)
+{
+    // On the shop's server the owner makes them with the shop: a person's
+    // login makes no definitions there, and each refusal would be logged.
+    if (db.hasFeature(dao::store::Feature::Server)) { return; }
+    makeQueryIndex(db, table, columns);
+}
+
+void makeQueryIndex(dao::Database& db, const QString& table, const QStringList& columns)
 {
     if (table.isEmpty() || columns.isEmpty()) { return; }
     QStringList quoted;

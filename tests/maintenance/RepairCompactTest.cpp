@@ -399,7 +399,7 @@ TEST_P(SelectionTest, TheRepairRunsWithTheDatabasesClosedAndOpensThemAgain)
     repair->close();
 }
 
-TEST_P(SelectionTest, AFailedRepairStillOpensTheDatabasesAgain)
+TEST_P(SelectionTest, AFailedRepairStillOpensTheDatabasesAgainAndClosesItsWindow)
 {
     // Another workstation has the folder open: the compaction is refused.
     AnotherWorkstation other(shop, QStringLiteral("MARY"));
@@ -415,9 +415,12 @@ TEST_P(SelectionTest, AFailedRepairStillOpensTheDatabasesAgain)
     ASSERT_NE(gclsData, nullptr);
     EXPECT_TRUE(gclsData->dbData()->isOpen());
     EXPECT_EQ(lines(), 100);
-    ASSERT_NE(form.repairWindow(), nullptr);
-    EXPECT_EQ(form.repairWindow()->labStatus()->text(), kRunning);
-    form.repairWindow()->close();
+    // The refusal was told; no window is left saying "Please Wait".
+    EXPECT_TRUE(!form.repairWindow() || !form.repairWindow()->isVisible());
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const auto* status = window->findChild<QLabel*>(QStringLiteral("labStatus"));
+        EXPECT_FALSE(window->isVisible() && status && status->text() == kRunning) << window->objectName().toStdString();
+    }
 }
 
 TEST_P(SelectionTest, AReopenThatCannotLogOnEndsTheProgram)

@@ -14,9 +14,13 @@
 #include "maintenance/ServerArchive.h"
 #include "maintenance/ServerCompact.h"
 #include "maintenance/ServerTools.h"
+#include "core/entry/QueryIndex.h"
+#include "schema/ShopGrants.h"
 #include "platform/dao/ChangeMarks.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/ServerRoles.h"
+#include "platform/dao/Recordset.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
@@ -24,11 +28,13 @@
 #include "shell/frmActiveConnections.h"
 #include "tests/maintenance/ArchiveFolders.h"
 #include "tests/support/PgCluster.h"
+#include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QSysInfo>
@@ -47,15 +53,14 @@ using dao::server::ShopDatabase;
 
 namespace {
 
-// A database of the shop's server as a new shop gets it.
+// The shop each test works on: a database of its own, a copy of a new shop
+// made as the program makes one.
+const QString kCareShop = addTemplateShop(QStringLiteral("careshop"), QString());
+QString g_shopDatabase;
+
 const QString& shopDatabase()
 {
-    static const QString name = [] {
-        PgCluster* pg = PgCluster::instance();
-        if (!pg) { return QString(); }
-        return pg->createShopDatabase(QStringLiteral("care"));
-    }();
-    return name;
+    return g_shopDatabase;
 }
 
 // A connection of its own to the shop's database: another workstation, or
@@ -108,52 +113,60 @@ private:
     PGconn* m_conn = nullptr;
 };
 
+// The lines one list has and the other lacks, to read beside a failure.
+std::string differences(const QStringList& found, const QStringList& expected)
+{
+    QStringList out;
+    for (const QString& line : found) {
+        if (!expected.contains(line)) { out << QStringLiteral("+ ") + line.left(200); }
+    }
+    for (const QString& line : expected) {
+        if (!found.contains(line)) { out << QStringLiteral("- ") + line.left(200); }
+    }
+    return out.mid(0, 40).join(u'\n').toStdString();
+}
+
 class ServerCare : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(PgCluster::instance(), nullptr) << PgCluster::failure().toStdString();
-        ASSERT_FALSE(shopDatabase().isEmpty());
-        static int tests = 0;
-        settings = shopSettings(QString::number(++tests));
-        dao::server::PostgresConnection::prepareShopDatabase(settings);
+        copyTemplateShop(kCareShop, settings);
+        if (HasFatalFailure()) { return; }
+        g_shopDatabase = settings.database;
 
-        // A few tables of each database with money, dates, flags and text
+        // Rows of each database with money, dates, flags, text and pictures
         // that must come back exactly.
         {
             auto data = dao::Database::openServer(settings, ShopDatabase::Data);
-            data->Execute(QStringLiteral("CREATE TABLE Customers (CustNum LONG PRIMARY KEY, LastName TEXT(40) NOT NULL, "
-                                         "Active YESNO, Balance CURRENCY, Since DATETIME, Notes MEMO)"),
-                          dao::dbFailOnError);
-            data->Execute(QStringLiteral("CREATE INDEX Customers_LastName ON Customers (LastName)"), dao::dbFailOnError);
-            data->Execute(QStringLiteral("CREATE TABLE tblOrderDetail (OrderNum LONG, OrderLineItem INTEGER, "
-                                         "Price CURRENCY, Description TEXT(50))"),
-                          dao::dbFailOnError);
             const QList<QVariantList> customers{
-                {1, QStringLiteral("O'Brien'); DROP SCHEMA x; --"), true, QVariant::fromValue(Currency::fromRaw(123456789)),
-                 QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)), QStringLiteral("line one\nline two\ttabbed")},
-                {2, QStringLiteral("Élan"), false, QVariant::fromValue(Currency::fromRaw(-5)), QDateTime(QDate(1999, 12, 31), QTime()),
-                 QVariant()},
-                {3, QStringLiteral("Baker"), true, QVariant::fromValue(Currency::fromRaw(0)), QVariant(), QStringLiteral("\\N")}};
-            data->ExecuteEachByPosition(QStringLiteral("INSERT INTO Customers (CustNum, LastName, Active, Balance, Since, "
-                                                       "Notes) VALUES (?, ?, ?, ?, ?, ?)"),
+                {1, QStringLiteral("O'Brien'); DROP SCHEMA x; --"), QStringLiteral("line one\nline two\ttabbed"),
+                 QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)), QStringLiteral("987-65-4321")},
+                {2, QStringLiteral("Élan"), QVariant(), QDateTime(QDate(1999, 12, 31), QTime()), QVariant()},
+                {3, QStringLiteral("Baker"), QStringLiteral("\\N"), QVariant(), QStringLiteral("")}};
+            data->ExecuteEachByPosition(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, "
+                                                       "Directions, CallDate, SocialSecurityNumber) "
+                                                       "VALUES (1, ?, ?, ?, ?, ?)"),
                                         customers);
             QList<QVariantList> lines;
             for (int i = 1; i <= 300; ++i) {
-                lines.append({i, 1, QVariant::fromValue(Currency::fromRaw(i * 12345)), QStringLiteral("line %1").arg(i)});
+                lines.append({i, i % 2 == 0, QVariant::fromValue(Currency::fromRaw(i * 12345)),
+                              QStringLiteral("line %1").arg(i)});
             }
-            data->ExecuteEachByPosition(QStringLiteral("INSERT INTO tblOrderDetail (OrderNum, OrderLineItem, Price, "
-                                                       "Description) VALUES (?, ?, ?, ?)"),
+            data->ExecuteEachByPosition(QStringLiteral("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, "
+                                                       "OrderLineItem, PrimaryReceiver, dIncomeInstallationAmount, "
+                                                       "ModelNumber) VALUES (1, 1, ?, 1, ?, ?, ?)"),
                                         lines);
+            data->ExecuteEachByPosition(QStringLiteral("INSERT INTO tblOrderHeader (LocationNum, CustNum, OrderNum, "
+                                                       "LastName, CreditCardNumber) VALUES (1, 1, ?, ?, ?)"),
+                                        {{700, QStringLiteral("Baker"), QStringLiteral("4111222233334444")}});
             auto system = dao::Database::openServer(settings, ShopDatabase::System);
-            system->Execute(QStringLiteral("CREATE TABLE tblUsers (UserID TEXT(20) PRIMARY KEY, LastLogin DATETIME)"),
+            system->Execute(QStringLiteral("INSERT INTO Databases (Database_NAME, DatabaseName) VALUES ('MARY', "
+                                           "'Mary''s copy')"),
                             dao::dbFailOnError);
-            system->Execute(QStringLiteral("INSERT INTO tblUsers VALUES ('MARY', #7/15/2004 08:30:00#)"), dao::dbFailOnError);
             auto contracts = dao::Database::openServer(settings, ShopDatabase::Contracts);
-            contracts->Execute(QStringLiteral("CREATE TABLE tblContracts (ContractNum LONG PRIMARY KEY, Amount CURRENCY, "
-                                              "Signed DATETIME)"),
-                               dao::dbFailOnError);
-            contracts->Execute(QStringLiteral("INSERT INTO tblContracts VALUES (7, 19.9900, #1/2/2003#)"), dao::dbFailOnError);
+            contracts->ExecuteEachByPosition(QStringLiteral("INSERT INTO tblContracts (LocationNum, OrderNum, DocNum, "
+                                                            "DocImage) VALUES (1, 7, 1, ?)"),
+                                             {{QByteArray("II*\0\x01\x02\\.\n\xff", 10)}});
         }
         original = contents();
     }
@@ -164,12 +177,15 @@ protected:
         gclsData.reset();
     }
 
-    static dao::server::Settings shopSettings(const QString& suffix)
+    // Schemas of the shop's database that hold a table and no shop.
+    dao::server::Settings otherSchemas(const QString& suffix) const
     {
-        dao::server::Settings s = PgCluster::instance()->ownerSettings(shopDatabase());
+        dao::server::Settings s = settings;
         s.dataSchema = QStringLiteral("care_data") + suffix;
         s.systemSchema = QStringLiteral("care_system") + suffix;
         s.contractsSchema = QStringLiteral("care_contracts") + suffix;
+        dao::server::PostgresConnection::prepareShopDatabase(s);
+        Connection().run(QStringLiteral("CREATE TABLE %1.tblwhatever (id integer)").arg(s.dataSchema));
         return s;
     }
 
@@ -192,8 +208,14 @@ protected:
                 out << schema + u'.' + table;
                 out += look.rows(QStringLiteral("SELECT * FROM %1.%2 t ORDER BY t::text").arg(schema, table));
             }
-            out += look.rows(QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = '%1' "
-                                            "ORDER BY 1").arg(schema));
+            // The store's own indexes are named after their table's number,
+            // which a table made again has anew.
+            static const QRegularExpression tableNumber(QStringLiteral("qz_prefix_\\d+_"));
+            QStringList indexes = look.rows(
+                QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = '%1'").arg(schema));
+            for (QString& index : indexes) { index.replace(tableNumber, QStringLiteral("qz_prefix_N_")); }
+            indexes.sort();
+            out += indexes;
         }
         return out;
     }
@@ -202,11 +224,83 @@ protected:
     void changeEverything()
     {
         Connection work;
-        work.run(QStringLiteral("UPDATE %1.customers SET balance = balance + 1, lastname = 'Changed' WHERE custnum = 1")
-                     .arg(schemas()[0]));
+        work.run(QStringLiteral("UPDATE %1.tblcustomers SET lastname = 'Changed' WHERE custnum = 1").arg(schemas()[0]));
         work.run(QStringLiteral("DELETE FROM %1.tblorderdetail WHERE ordernum > 10").arg(schemas()[0]));
         work.run(QStringLiteral("CREATE TABLE %1.tblnew (id integer)").arg(schemas()[1]));
-        work.run(QStringLiteral("DROP TABLE %1.tblcontracts").arg(schemas()[2]));
+        work.run(QStringLiteral("DROP TABLE %1.tblcontracts CASCADE").arg(schemas()[2]));
+    }
+
+    // An archive of the shop's schemas and `extraSchema` made by pg_dump
+    // itself, as the program's backup makes one.
+    void dumpWith(const QString& archive, const QString& extraSchema)
+    {
+        const servertools::ClientPrograms programs = servertools::findClientPrograms(ServerCall(settings).serverMajor());
+        servertools::ServerRun run(settings, QStringLiteral("test"));
+        QStringList arguments{QStringLiteral("--format=custom"), QStringLiteral("--file=") + archive,
+                              QStringLiteral("--schema=") + extraSchema};
+        for (const QString& schema : schemas()) { arguments << QStringLiteral("--schema=") + schema; }
+        const servertools::ProgramResult dumped =
+            servertools::runProgram(programs.program("pg_dump"), arguments, run.environment());
+        ASSERT_TRUE(dumped.ok) << dumped.errors.toStdString();
+    }
+
+    // What the server gives the shop's people beside the rows: each
+    // relation of the shop's schemas and their masked ones with its grants
+    // and row security, the columns granted apart, the row-level policies,
+    // and the memberships of the shop's roles.
+    QStringList serverObjects()
+    {
+        QStringList names;
+        for (const QString& schema : schemas()) {
+            names << u'\'' + schema + u'\'' << u'\'' + dao::server::maskedSchemaOf(schema) + u'\'';
+        }
+        const QString in = names.join(u',');
+        // Grants to everyone, and to the shop's own roles (a copied shop's
+        // tables keep those of the roles of the shop it was copied from).
+        const QString grants = QStringLiteral(
+            "coalesce((SELECT string_agg(coalesce(r.rolname, 'PUBLIC') || '=' || a.privilege_type, ',' ORDER BY 1) "
+            "FROM aclexplode(%1) a LEFT JOIN pg_roles r ON r.oid = a.grantee WHERE a.grantee = 0 OR "
+            "r.rolname LIKE '%2#%%' OR r.rolname LIKE '%2.%%'), '')").arg(QStringLiteral("%1"), settings.database);
+        Connection look;
+        QStringList out = look.rows(QStringLiteral(
+            "SELECT n.nspname, c.relname, c.relkind, c.relrowsecurity, %2 FROM pg_class c "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname IN (%1) AND c.relkind IN ('r', 'v', 'p', 'S') "
+            "ORDER BY 1, 2").arg(in, grants.arg(QStringLiteral("c.relacl"))));
+        out += look.rows(QStringLiteral(
+            "SELECT n.nspname, c.relname, a.attname, %2 FROM pg_attribute a JOIN pg_class c ON c.oid = "
+            "a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname IN (%1) AND a.attacl IS NOT NULL "
+            "ORDER BY 1, 2, 3").arg(in, grants.arg(QStringLiteral("a.attacl"))));
+        out += look.rows(QStringLiteral("SELECT schemaname, tablename, policyname, cmd, coalesce(qual, ''), "
+                                        "coalesce(with_check, '') FROM pg_policies WHERE schemaname IN (%1) ORDER BY 1, 2, 3")
+                             .arg(in));
+        out += look.rows(QStringLiteral("SELECT r.rolname, g.rolname FROM pg_auth_members m JOIN pg_roles r ON r.oid = "
+                                        "m.member JOIN pg_roles g ON g.oid = m.roleid WHERE g.rolname LIKE '%1%%' "
+                                        "ORDER BY 1, 2").arg(settings.database));
+        return out;
+    }
+
+    // A clerk of the shop: order entry, and no right to the income and payouts.
+    void addClerk()
+    {
+        auto system = dao::Database::openServer(settings, ShopDatabase::System);
+        system->Execute(QStringLiteral("INSERT INTO Users (LocationNum, UserID, modSales) VALUES (1, 'CLERK', True)"),
+                        dao::dbFailOnError);
+        schema::userLoginChanged(*system, QStringLiteral("CLERK"), QStringLiteral("CLERKPW"));
+    }
+    // The order's card number as the clerk's login reads the orders, as the
+    // order listing does; the refusal's text when it cannot.
+    QString clerksCardNumber()
+    {
+        try {
+            auto data = dao::Database::openServer(
+                dao::server::personalSettings(settings, QStringLiteral("CLERK"), QStringLiteral("CLERKPW")),
+                ShopDatabase::Data);
+            auto rs = data->OpenRecordset(QStringLiteral("SELECT * FROM tblOrderHeader WHERE OrderNum = 700"),
+                                          dao::dbOpenSnapshot);
+            return rs->EOF_() ? QStringLiteral("(no order)") : rs->Fields(QStringLiteral("CreditCardNumber")).Value().toString();
+        } catch (const AppError& error) {
+            return error.description();
+        }
     }
 
     TempFolder folder;
@@ -235,7 +329,8 @@ TEST_F(ServerCare, BackupThenRestoreGivesBackEveryRowOfTheThreeSchemas)
     const ziparchive::TestResult tested = restore.test();
     ASSERT_TRUE(tested.ok()) << tested.reason.toStdString();
     restore.restore();
-    EXPECT_EQ(contents(), original);
+    const QStringList restored = contents();
+    EXPECT_TRUE(restored == original) << differences(restored, original);
     // The planner knows the restored tables' rows from the first query on.
     EXPECT_EQ(Connection().value(QStringLiteral("SELECT reltuples::bigint FROM pg_class WHERE oid = '%1.tblorderdetail'::regclass")
                                      .arg(schemas()[0])),
@@ -243,13 +338,21 @@ TEST_F(ServerCare, BackupThenRestoreGivesBackEveryRowOfTheThreeSchemas)
 
     // The restored data is the program's again: read and written through the engine layer.
     auto data = dao::Database::openServer(settings, ShopDatabase::Data);
-    EXPECT_EQ(data->firstValue(QStringLiteral("SELECT Count(*) FROM Customers WHERE Balance = 12345.6789 AND "
-                                              "Since = #2/29/2024 13:45:10# AND Active = True"))
+    EXPECT_EQ(data->firstValue(QStringLiteral("SELECT Count(*) FROM tblOrderDetail WHERE dIncomeInstallationAmount = "
+                                              "2.469 AND PrimaryReceiver = True AND ModelNumber = 'line 2'"))
                   ->toInt(),
               1);
-    data->Execute(QStringLiteral("UPDATE Customers SET Balance = Balance + 0.0001 WHERE LastName = 'élan'"),
+    EXPECT_EQ(data->firstValue(QStringLiteral("SELECT Count(*) FROM tblCustomers WHERE CallDate = #2/29/2024 13:45:10#"))
+                  ->toInt(),
+              1);
+    data->Execute(QStringLiteral("UPDATE tblCustomers SET Directions = 'north' WHERE LastName = 'élan'"),
                   dao::dbFailOnError);
     EXPECT_EQ(data->RecordsAffected(), 1);
+    // The counters go on past the rows restored.
+    auto system = dao::Database::openServer(settings, ShopDatabase::System);
+    system->Execute(QStringLiteral("INSERT INTO Databases (Database_NAME, DatabaseName) VALUES ('NEXT', 'next')"),
+                    dao::dbFailOnError);
+    EXPECT_EQ(system->RecordsAffected(), 1);
 }
 
 // A restore gives back each row as it was backed up, its replication marks
@@ -260,18 +363,15 @@ TEST_F(ServerCare, ARestoredRowKeepsItsReplicationMarksAndChangesAreMarkedAgain)
     QStringList heldByMaster;
     {
         auto data = dao::Database::openServer(settings, ShopDatabase::Data);
-        data->Execute(QStringLiteral("CREATE TABLE tblCustomers (CustNum LONG PRIMARY KEY, City TEXT(40), InMaster YESNO, "
-                                     "DateLastChanged DATETIME, UniqueGUID TEXT(50))"),
-                      dao::dbFailOnError);
-        dao::ensureChangeMarks(*data);
         dao::Transaction transaction(*data);
         dao::UnmarkedWrites unmarked(*data);
-        data->Execute(QStringLiteral("INSERT INTO tblCustomers VALUES (1, 'Keller', True, #5/4/2019 10:11:12#, '{OLD-1}')"),
+        data->Execute(QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, City, InMaster, DateLastChanged, "
+                                     "UniqueGUID) VALUES (1, 10, 'Keller', True, #5/4/2019 10:11:12#, '{OLD-1}')"),
                       dao::dbFailOnError);
         unmarked.end();
         transaction.commit();
         heldByMaster = Connection().rows(QStringLiteral("SELECT inmaster::text || '|' || datelastchanged::text || '|' || "
-                                                        "uniqueguid FROM %1.tblcustomers").arg(schemas()[0]));
+                                                        "uniqueguid FROM %1.tblcustomers WHERE custnum = 10").arg(schemas()[0]));
         ASSERT_EQ(heldByMaster, QStringList{QStringLiteral("-1|2019-05-04 10:11:12|{OLD-1}")});
     }
     original = contents();
@@ -279,7 +379,7 @@ TEST_F(ServerCare, ARestoredRowKeepsItsReplicationMarksAndChangesAreMarkedAgain)
     BackupShopServer(settings, archive, {});
     {
         auto data = dao::Database::openServer(settings, ShopDatabase::Data);
-        data->Execute(QStringLiteral("UPDATE tblCustomers SET City = 'Denton'"), dao::dbFailOnError);
+        data->Execute(QStringLiteral("UPDATE tblCustomers SET City = 'Denton' WHERE CustNum = 10"), dao::dbFailOnError);
     }
     ASSERT_NE(contents(), original);
 
@@ -289,13 +389,213 @@ TEST_F(ServerCare, ARestoredRowKeepsItsReplicationMarksAndChangesAreMarkedAgain)
     EXPECT_EQ(contents(), original);
 
     auto data = dao::Database::openServer(settings, ShopDatabase::Data);
-    data->Execute(QStringLiteral("UPDATE tblCustomers SET City = 'Arlington'"), dao::dbFailOnError);
+    data->Execute(QStringLiteral("UPDATE tblCustomers SET City = 'Arlington' WHERE CustNum = 10"), dao::dbFailOnError);
     EXPECT_EQ(data->firstValue(QStringLiteral("SELECT IIf(InMaster = 0 AND UniqueGUID = '{OLD-1}' AND "
                                               "DateLastChanged > #5/4/2019 10:11:12#, 'marked', 'not marked') "
-                                              "FROM tblCustomers"))
+                                              "FROM tblCustomers WHERE CustNum = 10"))
                   .value_or(QVariant())
                   .toString(),
               QStringLiteral("marked"));
+}
+
+// A crafted archive: made from a shop altered beneath the program, by the
+// program's own backup or by pg_dump with a schema more. None of it ever
+// runs; it is refused naming what is no part of the shop's data, and the
+// shop stays as it was with nothing of the archive left on the server.
+TEST_F(ServerCare, AnArchiveHoldingMoreThanTheShopsDataIsRefusedNamingItAndNothingOfItRunsOrStays)
+{
+    const QString data = schemas()[0];
+    const QString system = schemas()[1];
+    Connection().run(QStringLiteral("CREATE TABLE public.care_ran (what text)"));
+    const struct {
+        const char* name;
+        QString alter;
+        QString undo;
+        QString named;
+        QString extraSchema;
+    } cases[] = {
+        {"a table check calling a function of the archive",
+         QStringLiteral("CREATE FUNCTION %1.care_check(text) RETURNS boolean LANGUAGE sql AS "
+                        "$$ INSERT INTO public.care_ran VALUES ('check') RETURNING true $$; "
+                        "ALTER TABLE %1.tblcustomers ADD CONSTRAINT care_check CHECK (%1.care_check(lastname))")
+             .arg(data),
+         QStringLiteral("ALTER TABLE %1.tblcustomers DROP CONSTRAINT care_check; DROP FUNCTION %1.care_check(text)")
+             .arg(data),
+         QStringLiteral("the function %1.care_check(text)").arg(data), QString()},
+        {"a function that grants the server's programs to the owner",
+         QStringLiteral("CREATE FUNCTION %1.qz_grant() RETURNS void LANGUAGE sql AS "
+                        "$$ GRANT pg_execute_server_program TO CURRENT_USER $$").arg(system),
+         QStringLiteral("DROP FUNCTION %1.qz_grant()").arg(system),
+         QStringLiteral("the function %1.qz_grant()").arg(system), QString()},
+        {"a trigger on a table of the program",
+         QStringLiteral("CREATE TRIGGER care_trigger BEFORE INSERT ON %1.tblorderdetail FOR EACH ROW "
+                        "EXECUTE FUNCTION %1.qz_mark_row()").arg(data),
+         QStringLiteral("DROP TRIGGER care_trigger ON %1.tblorderdetail").arg(data),
+         QStringLiteral("the trigger care_trigger on %1.tblorderdetail").arg(data), QString()},
+        {"a table of its own",
+         QStringLiteral("CREATE TABLE %1.care_table (id integer); INSERT INTO %1.care_table VALUES (1)").arg(data),
+         QStringLiteral("DROP TABLE %1.care_table").arg(data), QStringLiteral("the table %1.care_table").arg(data),
+         QString()},
+        {"a column of its own",
+         QStringLiteral("ALTER TABLE %1.tblcustomers ADD COLUMN care_column text").arg(data),
+         QStringLiteral("ALTER TABLE %1.tblcustomers DROP COLUMN care_column").arg(data),
+         QStringLiteral("the column care_column of the table %1.tblcustomers").arg(data), QString()},
+        {"a schema more",
+         QStringLiteral("CREATE SCHEMA care_schema; CREATE TABLE care_schema.care_table (id integer)"),
+         QStringLiteral("DROP SCHEMA care_schema CASCADE"), QStringLiteral("the schema care_schema"),
+         QStringLiteral("care_schema")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString archive = folder.file(QStringLiteral("crafted.qzb"));
+        QFile::remove(archive);
+        Connection().run(c.alter);
+        if (c.extraSchema.isEmpty()) {
+            BackupShopServer(settings, archive);
+        } else {
+            dumpWith(archive, c.extraSchema);
+        }
+        Connection().run(c.undo + QStringLiteral("; TRUNCATE public.care_ran"));
+        const QStringList before = contents();
+
+        const auto refused = errorOf([&] { ServerRestore(settings, archive).restore(); });
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->number(), ziparchive::ArchiveDamaged);
+        EXPECT_TRUE(refused->description().contains(c.named)) << refused->description().toStdString();
+        EXPECT_TRUE(refused->description().contains(QStringLiteral("the shop's data is as it was")));
+        const QStringList after = contents();
+        EXPECT_TRUE(after == before) << differences(after, before);
+        Connection look;
+        EXPECT_EQ(look.value(QStringLiteral("SELECT count(*) FROM public.care_ran")), QStringLiteral("0"));
+        EXPECT_EQ(look.value(QStringLiteral("SELECT count(*) FROM pg_proc WHERE proname IN ('care_check', 'qz_grant')")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(look.value(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname = 'care_trigger'")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(look.value(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname LIKE 'care\\_%' "
+                                            "OR nspname LIKE 'qzrestore\\_%'")),
+                  QStringLiteral("0"));
+    }
+
+    // A grant of the archive never runs: the program's own grants are made.
+    const QStringList granted = serverObjects();
+    Connection().run(QStringLiteral("GRANT ALL ON %1.tblcustomers, %1.tblorderheader TO PUBLIC").arg(data));
+    const QString archive = folder.file(QStringLiteral("granted.qzb"));
+    BackupShopServer(settings, archive);
+    ServerRestore(settings, archive).restore();
+    const QStringList after = serverObjects();
+    EXPECT_TRUE(after == granted) << differences(after, granted);
+    EXPECT_EQ(contents(), original);
+}
+
+// After a restore, and after a repair, the server gives each person what a
+// new shop gives: a clerk reads the orders with their numbers masked.
+TEST_F(ServerCare, ARestoreAndARepairLeaveThePeoplesRightsAndMaskedNumbersAsANewShopHasThem)
+{
+    addClerk();
+    const QStringList asNew = serverObjects();
+    ASSERT_EQ(clerksCardNumber(), QStringLiteral("****4444"));
+
+    const QString archive = folder.file(QStringLiteral("QZ071504.QZB"));
+    BackupShopServer(settings, archive);
+    changeEverything();
+    ServerRestore(settings, archive).restore();
+    QStringList after = serverObjects();
+    EXPECT_TRUE(after == asNew) << differences(after, asNew);
+    EXPECT_EQ(clerksCardNumber(), QStringLiteral("****4444"));
+
+    // The masked views lost (as a restore of an earlier program left them):
+    // the repair makes them again.
+    for (const QString& schema : schemas()) {
+        Connection().run(QStringLiteral("SELECT %1.qz_mask_views(false)").arg(schema));
+    }
+    ASSERT_NE(clerksCardNumber(), QStringLiteral("****4444"));
+    Reindex window;
+    window.setServer(settings);
+    window.setDatabase(QStringLiteral("DATA.MDB"));
+    window.show();
+    window.OkButton_Click();
+    EXPECT_EQ(window.labStatus()->text(), QStringLiteral("Database Repair Complete."));
+    after = serverObjects();
+    EXPECT_TRUE(after == asNew) << differences(after, asNew);
+    EXPECT_EQ(clerksCardNumber(), QStringLiteral("****4444"));
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// On the server the listings' indexes are the owner's, made with the shop
+// and again by a restore; a clerk's listing never tries to make one (the
+// server would refuse it and log the refusal each time).
+TEST_F(ServerCare, TheListingsIndexesAreMadeByTheOwnerAndAClerksListingNeverTriesToMakeOne)
+{
+    addClerk();
+    const QString data = schemas()[0];
+    const struct {
+        const char* listing;
+        const char* table;
+        QStringList columns;
+        const char* index;
+    } listings[] = {
+        {"the order listing", "tblOrderHeader", {QStringLiteral("OrderDate")}, "qz_listing_tblorderheader_orderdate"},
+        {"the installers' payouts", "tblPayoutInstaller", {QStringLiteral("DatePaid")},
+         "qz_listing_tblpayoutinstaller_datepaid"},
+        {"the payments listing", "tblIncomePayments", {QStringLiteral("PeriodEndingDate")},
+         "qz_listing_tblincomepayments_periodendingdate"},
+        {"a provider's statements", "tblPaymentsDishNetwork",
+         {QStringLiteral("ForPeriodEnding"), QStringLiteral("PaymentType")},
+         "qz_listing_tblpaymentsdishnetwork_forperiodending_paymenttype"},
+    };
+    const auto indexes = [&] {
+        return Connection().rows(
+            QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = '%1' AND indexname LIKE 'qz\\_listing\\_%'")
+                .arg(data));
+    };
+    const auto expectIndexes = [&](const char* when) {
+        const QStringList made = indexes();
+        for (const auto& l : listings) {
+            EXPECT_TRUE(made.contains(QLatin1String(l.index))) << when << ": " << l.listing << " in " << made.join(u' ').toStdString();
+        }
+    };
+    expectIndexes("a new shop");
+
+    // The statements the server refused in the shop's database, once the
+    // sessions counted have ended.
+    const auto refusals = [&] {
+        Connection look;
+        const QString clerkRole =
+            dao::server::shopRoleName(settings.database, dao::server::RoleKind::Login, QStringLiteral("CLERK"));
+        for (int i = 0; i < 500 && look.value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = "
+                                                             "'%1'").arg(clerkRole))
+                                       != QLatin1String("0");
+             ++i) {
+            ::usleep(10000);
+        }
+        return look.value(QStringLiteral("SELECT xact_rollback FROM pg_stat_database WHERE datname = current_database()"))
+            .toLongLong();
+    };
+    const dao::server::Settings clerk =
+        dao::server::personalSettings(settings, QStringLiteral("CLERK"), QStringLiteral("CLERKPW"));
+    const auto clerkOpens = [&](bool listings_) {
+        auto db = dao::Database::openServer(clerk, ShopDatabase::Data);
+        db->firstValue(QStringLiteral("SELECT Count(*) FROM tblOrderHeader"));
+        if (listings_) {
+            for (const auto& l : listings) { ensureQueryIndex(*db, QLatin1String(l.table), l.columns); }
+        }
+        db->Close();
+    };
+    // The indexes gone (a shop made before they were kept): the clerk's
+    // listings leave them to the owner.
+    for (const auto& l : listings) { Connection().run(QStringLiteral("DROP INDEX %1.%2").arg(data, QLatin1String(l.index))); }
+    const qint64 start = refusals();
+    clerkOpens(false);
+    const qint64 opened = refusals();
+    clerkOpens(true);
+    EXPECT_EQ(refusals() - opened, opened - start);
+    EXPECT_FALSE(indexes().contains(QLatin1String(listings[0].index)));
+
+    // A restore makes them again, as the owner.
+    const QString archive = folder.file(QStringLiteral("QZ071504.QZB"));
+    BackupShopServer(settings, archive);
+    ServerRestore(settings, archive).restore();
+    expectIndexes("after a restore");
 }
 
 TEST_F(ServerCare, AKeptArchiveIsOneThatReadBackWhole)
@@ -329,13 +629,13 @@ TEST_F(ServerCare, AnArchiveThatIsNotWholeOrNotThisShopsIsRefusedAndTheDataStays
     BackupShopServer(settings, good);
     const QByteArray bytes = readBytes(good);
     // Another shop's archive: the same tables under other schema names.
-    const dao::server::Settings other = shopSettings(QStringLiteral("other"));
-    dao::server::PostgresConnection::prepareShopDatabase(other);
+    const dao::server::Settings other = otherSchemas(QStringLiteral("other"));
     const QString otherShop = folder.file(QStringLiteral("other.qzb"));
     BackupShopServer(other, otherShop);
 
     QByteArray flipped = bytes;
-    for (qsizetype i = flipped.size() / 2; i < flipped.size() / 2 + 64; ++i) { flipped[i] = char(~flipped[i]); }
+    // In the rows, which follow the definitions.
+    for (qsizetype i = flipped.size() * 19 / 20; i < flipped.size() * 19 / 20 + 64; ++i) { flipped[i] = char(~flipped[i]); }
     const struct {
         const char* name;
         QByteArray bytes;
@@ -366,45 +666,45 @@ TEST_F(ServerCare, AnArchiveThatIsNotWholeOrNotThisShopsIsRefusedAndTheDataStays
 
 TEST_F(ServerCare, ARestoreFailingMidwayLeavesTheDataAsItWas)
 {
-    // A table whose key refers to a table outside the shop's schemas: the
-    // archive's rows all load, and then its last statement fails when that
-    // table has gone.
+    // Rows the program's tables refuse, late in the archive: a shop whose
+    // customers lost their key, and a customer then entered twice.
     {
         Connection work;
-        work.run(QStringLiteral("CREATE TABLE public.care_outside%1 (id integer PRIMARY KEY); "
-                                "INSERT INTO public.care_outside%1 VALUES (1); "
-                                "CREATE TABLE %2.tbllinked (id integer REFERENCES public.care_outside%1 (id)); "
-                                "INSERT INTO %2.tbllinked VALUES (1)")
-                     .arg(schemas()[2], schemas()[2]));
+        work.run(QStringLiteral("DO $$ DECLARE i record; BEGIN\n"
+                                "  FOR i IN SELECT conname FROM pg_constraint WHERE conrelid = '%1.tblcustomers'::regclass "
+                                "AND contype IN ('p', 'u') LOOP\n"
+                                "    EXECUTE format('ALTER TABLE %1.tblcustomers DROP CONSTRAINT %I', i.conname);\n"
+                                "  END LOOP;\n"
+                                "  FOR i IN SELECT indexrelid::regclass::text AS name FROM pg_index "
+                                "WHERE indrelid = '%1.tblcustomers'::regclass AND indisunique LOOP\n"
+                                "    EXECUTE 'DROP INDEX ' || i.name;\n"
+                                "  END LOOP;\nEND $$")
+                     .arg(schemas()[0]));
+        work.run(QStringLiteral("INSERT INTO %1.tblcustomers (locationnum, custnum, lastname) VALUES (1, 2, 'Twice')")
+                     .arg(schemas()[0]));
     }
-    const QString archive = folder.file(QStringLiteral("linked.qzb"));
+    const QString archive = folder.file(QStringLiteral("twice.qzb"));
     BackupShopServer(settings, archive);
-    {
-        Connection work;
-        work.run(QStringLiteral("DROP TABLE public.care_outside%1 CASCADE").arg(schemas()[2]));
-    }
+    Connection().run(QStringLiteral("DELETE FROM %1.tblcustomers WHERE lastname = 'Twice'").arg(schemas()[0]));
     changeEverything();
     const QStringList before = contents();
 
     const auto refused = errorOf([&] { ServerRestore(settings, archive).restore(); });
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->number(), 3146);
-    EXPECT_TRUE(refused->description().contains(QStringLiteral("care_outside"))) << refused->description().toStdString();
+    EXPECT_TRUE(refused->description().contains(QStringLiteral("duplicate key"))) << refused->description().toStdString();
     EXPECT_TRUE(refused->description().contains(QStringLiteral("the shop's data is as it was")));
     EXPECT_EQ(contents(), before);
 
     // The program ends while the archive's script is on its way to the
     // server: its transaction never commits.
     const QString plain = folder.file(QStringLiteral("plain.qzb"));
-    {
-        Connection work;
-        work.run(QStringLiteral("DROP TABLE %1.tbllinked").arg(schemas()[2]));
-    }
+    Connection().run(QStringLiteral("DROP TABLE %1.tblnew").arg(schemas()[1]));
     BackupShopServer(settings, plain);
     {
         Connection work;
-        work.run(QStringLiteral("DELETE FROM %1.customers").arg(schemas()[0]));
-        work.run(QStringLiteral("INSERT INTO %1.tblnew VALUES (5)").arg(schemas()[1]));
+        work.run(QStringLiteral("DELETE FROM %1.tblcustomers").arg(schemas()[0]));
+        work.run(QStringLiteral("UPDATE %1.tblorderdetail SET modelnumber = 'changed'").arg(schemas()[0]));
     }
     const QStringList changed = contents();
     setArchiveStepHook([](const QString& step) {
@@ -418,13 +718,15 @@ TEST_F(ServerCare, ARestoreFailingMidwayLeavesTheDataAsItWas)
     EXPECT_EQ(contents(), changed);
     setArchiveStepHook({});
 
-    // The archive tested whole, and then its disk gives out: pg_restore
-    // stops in the middle of the script it writes.
+    // The archive tested whole, and then its disk gives out while its rows
+    // are read: pg_restore stops in the middle.
     ServerRestore tested(settings, plain);
     ASSERT_TRUE(tested.test().ok());
-    QFile file(plain);
-    ASSERT_TRUE(file.resize(file.size() * 2 / 3));
+    setArchiveStepHook([&](const QString& step) {
+        if (step == QLatin1String("server script streaming")) { QFile(plain).resize(QFileInfo(plain).size() / 2); }
+    });
     const auto cut = errorOf([&] { tested.restore(); });
+    setArchiveStepHook({});
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->number(), ziparchive::ArchiveDamaged) << cut->description().toStdString();
     EXPECT_TRUE(cut->description().contains(QStringLiteral("was not read to its end"))) << cut->description().toStdString();
@@ -466,7 +768,7 @@ TEST_F(ServerCare, RestoreGoesThroughOnceTheOtherWorkstationHasLeft)
     // The engine layer's own connections, closed just before, are no one.
     {
         auto data = dao::Database::openServer(settings, ShopDatabase::Data);
-        data->firstValue(QStringLiteral("SELECT Count(*) FROM Customers"));
+        data->firstValue(QStringLiteral("SELECT Count(*) FROM tblCustomers"));
     }
     ServerRestore(settings, archive).restore();
     EXPECT_EQ(contents(), original);
@@ -477,8 +779,9 @@ TEST_F(ServerCare, CompactionGivesBackRoomAndRebuildsTheIndexesWithTheRowsKept)
     const QString data = schemas()[0];
     {
         Connection work;
-        work.run(QStringLiteral("INSERT INTO %1.tblorderdetail SELECT g, 1, g, repeat('x', 200) "
-                                "FROM generate_series(1000, 20000) g")
+        work.run(QStringLiteral("INSERT INTO %1.tblorderdetail (locationnum, custnum, ordernum, orderlineitem, "
+                                "modelnumber, serialnumber, cardnumber) SELECT 1, 1, g, 1, repeat('x', 50), "
+                                "repeat('y', 50), repeat('z', 50) FROM generate_series(1000, 20000) g")
                      .arg(data));
         work.run(QStringLiteral("DELETE FROM %1.tblorderdetail WHERE ordernum >= 1000").arg(data));
     }
@@ -486,7 +789,8 @@ TEST_F(ServerCare, CompactionGivesBackRoomAndRebuildsTheIndexesWithTheRowsKept)
     // that refuses to run while anyone is connected.
     const auto value = [&](const QString& sql) { return Connection().value(sql.arg(data)); };
     const QString size = QStringLiteral("SELECT pg_relation_size('%1.tblorderdetail')");
-    const QString indexFile = QStringLiteral("SELECT relfilenode FROM pg_class WHERE oid = '%1.customers_lastname'::regclass");
+    const QString indexFile = QStringLiteral("SELECT min(c.relfilenode::text) FROM pg_class c JOIN pg_index i ON "
+                                             "i.indexrelid = c.oid WHERE i.indrelid = '%1.tblcustomers'::regclass");
     const qint64 sizeBefore = value(size).toLongLong();
     const QString indexBefore = value(indexFile);
     const QStringList rows = contents();
@@ -586,19 +890,23 @@ TEST_F(ServerCare, ActiveConnectionsListsTheWorkstationsOnTheShopsServer)
 
 TEST_F(ServerCare, TheSecretReachesPgDumpOnlyThroughAPasswordFile)
 {
+    // Schemas of tables the role reads whole (a shop's users' table keeps
+    // rows to itself from a role of no right).
+    const dao::server::Settings shop = otherSchemas(QStringLiteral("till"));
     Connection owner;
-    owner.run(QStringLiteral("DROP ROLE IF EXISTS care_till; CREATE ROLE care_till LOGIN PASSWORD 'S3cret:with\\colon'"));
-    for (const QString& schema : schemas()) {
+    owner.run(QStringLiteral("DROP ROLE IF EXISTS care_till; CREATE ROLE care_till LOGIN PASSWORD 'S3cret:with\\colon'; "
+                             "GRANT CONNECT ON DATABASE %1 TO care_till").arg(shop.database));
+    for (const QString& schema : {shop.dataSchema, shop.systemSchema, shop.contractsSchema}) {
         owner.run(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO care_till; GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO care_till; "
                                  "GRANT SELECT ON ALL SEQUENCES IN SCHEMA %1 TO care_till")
                       .arg(schema));
     }
-    dao::server::Settings till = settings;
+    dao::server::Settings till = shop;
     till.role = QStringLiteral("care_till");
     till.password = QStringLiteral("S3cret:with\\colon");
     const QString archive = folder.file(QStringLiteral("till.qzb"));
     BackupShopServer(till, archive);
-    EXPECT_TRUE(ServerRestore(settings, archive).test().ok());
+    EXPECT_TRUE(ServerRestore(shop, archive).test().ok());
     // The run's password file went with it.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     ASSERT_FALSE(runtime.isEmpty());

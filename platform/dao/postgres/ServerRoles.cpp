@@ -532,6 +532,16 @@ QString shopRoleName(const QString& database, RoleKind kind, const QString& name
     return cut + u'~' + hash;
 }
 
+const char* shopLoginsTable()
+{
+    return kLoginsTable;
+}
+
+QStringList shopFunctionNames()
+{
+    return {QLatin1String(kSetLogin), QLatin1String(kDropLogin), QStringLiteral("qz_mask_views")};
+}
+
 void establishShopRoles(const Settings& owner, const ShopGrants& grants)
 {
     PostgresConnection conn(owner, ShopDatabase::System);

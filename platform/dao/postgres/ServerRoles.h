@@ -108,6 +108,11 @@ void establishShopRoles(PostgresConnection& conn, const Settings& owner, const S
 // login the rights of the new rows.
 void carryShopLogins(PostgresConnection& conn, const Settings& from, const Settings& to, const ShopGrants& grants);
 
+// The table of the shop's system schema that registers its logins.
+const char* shopLoginsTable();
+// The functions establishShopRoles makes in the shop's schemas, by name.
+QStringList shopFunctionNames();
+
 // The user maintenance, inside the caller's transaction on the system
 // schema `system` (so that the user's row and the login change together):
 // makes the login of `userID` when it has none, gives it `password` when one
