@@ -194,7 +194,7 @@ TEST_P(MaintenanceMenu, TheDataManagerFromTheUtilitiesMenu)
 
     windowFrame(sql).resize(760, 560);
     sql.txtSQLStatement()->setPlainText(
-        QStringLiteral("SELECT OrderNum, OrderLineItem, Description FROM tblOrderDetail WHERE OrderLineItem > 1 "
+        QStringLiteral("SELECT OrderNum, OrderLineItem, ModelNumber FROM tblOrderDetail WHERE OrderLineItem > 1 "
                        "ORDER BY OrderNum"));
     sql.cmdExecuteSQL()->click();
     EXPECT_TRUE(messages.shown().isEmpty());

@@ -46,7 +46,7 @@ const ShopTable kShopTables[] = {
       {"CustNum", dao::dbLong},
       {"OrderNum", dao::dbLong},
       {"OrderLineItem", dao::dbInteger},
-      {"Description", dao::dbText, 50}}},
+      {"ModelNumber", dao::dbText, 50}}},
     {ShopDatabase::System,
      "DEFAULTS",
      {{"GeneratePayoutsAfterIncomeIn", dao::dbBoolean},
@@ -61,7 +61,7 @@ const ShopTable kShopTables[] = {
       {"ReplicationServer", dao::dbText, 50},
       {"MatchOnID", dao::dbInteger}}},
     {ShopDatabase::System, "Databases", {{"Database_NAME", dao::dbText, 50}, {"DatabaseName", dao::dbText, 50}}},
-    {ShopDatabase::Contracts, "tblContracts", {{"ContractID", dao::dbLong}}, "ContractID"},
+    {ShopDatabase::Contracts, "tblContracts", {{"OrderNum", dao::dbLong}}, "OrderNum"},
 };
 
 void defineShopTable(dao::Database& db, const ShopTable& t)
@@ -164,7 +164,7 @@ void SmallShop::addOrderLines(int count, int firstOrder) const
     }
     auto db = open(ShopDatabase::Data);
     db->ExecuteEachByPosition(QStringLiteral("INSERT INTO tblOrderDetail (LocationNum, CustNum, OrderNum, OrderLineItem, "
-                                             "Description) VALUES (?, ?, ?, ?, ?)"),
+                                             "ModelNumber) VALUES (?, ?, ?, ?, ?)"),
                               lines);
     db->Close();
 }
