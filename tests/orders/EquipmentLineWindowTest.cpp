@@ -287,8 +287,10 @@ TEST_P(EquipmentLine, NewOrderTakesFourReceiversWithTheirUnits)
     EXPECT_EQ(edited->windowTitle(), QStringLiteral("Edit OrderLineItems: 3"));
     EXPECT_EQ(edited->txtCardNumber->text(), QStringLiteral("C-3"));
     // The windows read an order's header and lines by location and order
-    // number: the store has the indexes for it now (named as the store folds
-    // the name of an index a statement made).
+    // number: a folder has the indexes for it now (named as the store folds
+    // the name of an index a statement made). On the shop's server the owner
+    // makes them with the shop, never a person's window.
+    if (onServer()) { return; }
     db->TableDefs().Refresh();
     for (const QString table : {QStringLiteral("tblOrderHeader"), QStringLiteral("tblOrderDetail")}) {
         QStringList indexes;

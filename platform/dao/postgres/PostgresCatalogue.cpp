@@ -134,7 +134,9 @@ std::pair<QString, QString> PostgresConnection::columnOrigin(unsigned int tableO
     if (it == m_origins.end()) {
         // A table of another schema, or one made since the schema was learnt.
         // A session's stand-in for a masked table or query (maskedSchemaOf)
-        // has the columns of the relation of its name, and their types.
+        // has the columns of the relation of its name, and their types. A
+        // look at the catalogue changes nothing: a connection the server
+        // ended meanwhile is made again for it, unheard of.
         if (!m_conn) { raise(Err::ObjectClosed); }
         const QByteArray oid = QByteArray::number(tableOid);
         const char* values[] = {oid.constData()};
@@ -145,7 +147,7 @@ std::pair<QString, QString> PostgresConnection::columnOrigin(unsigned int tableO
                                    "AND o.relnamespace = current_schema()::regnamespace), '') FROM pg_class c "
                                    "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
                                    "WHERE c.oid = $1::oid",
-                                   1, values));
+                                   1, values, Conn::Use::Repeatable));
         if (!succeeded(result.r)) { raiseResultError(result.r, m_conn->pg, QStringLiteral("SELECT")); }
         m_origins[tableOid];
         for (int row = 0; row < PQntuples(result.r); ++row) { takeColumnDetails(result.r, row, 0); }
