@@ -78,6 +78,10 @@ QStringList definitionsByName(dao::Database& db)
         if (line.startsWith(QLatin1String("table "))) {
             table = line.section(u' ', 1, 1);
         } else if (line.startsWith(QLatin1String("  index "))) {
+            // The listings' indexes are made with a shop on its server by its
+            // owner, and in a folder when a listing first opens: no part of
+            // the definitions a new shop and a new folder share.
+            if (line.startsWith(QLatin1String("  index qz_listing_"), Qt::CaseInsensitive)) { continue; }
             // An index a statement made (not the table definition) is named
             // as the server folds it.
             line = table + line.toLower();
