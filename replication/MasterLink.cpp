@@ -216,14 +216,7 @@ MasterReach reachMaster(const MasterSettings& settings, int waitMilliseconds)
     for (auto& [key, value] : parameters) {
         if (key == "connect_timeout") { value = wait; }
     }
-    std::vector<const char*> keys, values;
-    for (const auto& [key, value] : parameters) {
-        keys.push_back(key.constData());
-        values.push_back(value.constData());
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    switch (PQpingParams(keys.data(), values.data(), 0)) {
+    switch (dao::server::pingWith(parameters)) {
     case PQPING_OK: return MasterReach::Reached;
     case PQPING_REJECT: return MasterReach::Refused;
     case PQPING_NO_ATTEMPT: return MasterReach::Refused;

@@ -81,6 +81,18 @@ QString connectionName()
     return name;
 }
 
+int pingWith(const QList<std::pair<QByteArray, QByteArray>>& parameters)
+{
+    std::vector<const char*> keys, values;
+    for (const auto& [key, value] : parameters) {
+        keys.push_back(key.constData());
+        values.push_back(value.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    return PQpingParams(keys.data(), values.data(), 0);
+}
+
 QList<std::pair<QByteArray, QByteArray>> connectionParameters(const Settings& settings, const QByteArray& options,
                                                                bool withSecret)
 {

@@ -76,6 +76,9 @@ inline QString maskedSchemaOf(const QString& schema) { return schema.toLower() +
 // can add a keyword; `withSecret`: the password and the password file too.
 QList<std::pair<QByteArray, QByteArray>> connectionParameters(const Settings& settings, const QByteArray& options,
                                                                bool withSecret);
+// libpq's answer (a PGPing) to whether a server answers at what `parameters`
+// name, without logging on or sending a secret.
+int pingWith(const QList<std::pair<QByteArray, QByteArray>>& parameters);
 
 // A libpq connection to the server `settings` name, with the server
 // `options` given (a fixed text of the program's, never a setting's); null

@@ -85,14 +85,7 @@ void checkLogon(const Settings& settings, LogonFailure* failure)
     // the look is never made without the TLS the settings ask for, nor as
     // the computer's own user, whom the server would refuse and log.
     const QList<std::pair<QByteArray, QByteArray>> parameters = connectionParameters(settings, QByteArray(), false);
-    std::vector<const char*> keys, values;
-    for (const auto& [key, value] : parameters) {
-        keys.push_back(key.constData());
-        values.push_back(value.constData());
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    switch (PQpingParams(keys.data(), values.data(), 0)) {
+    switch (pingWith(parameters)) {
     case PQPING_NO_RESPONSE:
         // A secure connection the settings insist on that cannot be made
         // looks the same: the logon tells which (its TLS comes before any
