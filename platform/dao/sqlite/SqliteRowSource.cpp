@@ -3,6 +3,7 @@
 #include "platform/dao/sqlite/Catalogue.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/ExpressionTypes.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/sqlite/DialectFunctions.h"
@@ -233,6 +234,7 @@ void SqliteRowSource::resolveKeys()
         // The rows as read by key; a table without rowids has no keys.
         const Statement probe = prepare(m_list.rowsByKeySql(QStringLiteral("0")));
         describeColumns(probe.get(), sqlite3_column_count(probe.get()) - m_list.m_width);
+        computeExpressionTypes();
     } catch (const AppError&) {
         m_list.m_tables.clear();
         m_list.m_keyExprs.clear();
@@ -333,29 +335,54 @@ void SqliteRowSource::describeColumns(sqlite3_stmt* statement, int count)
     }
 }
 
+std::optional<std::pair<int, int>> SqliteRowSource::declaredTypeOf(const QString& column) const
+{
+    const QByteArray probe =
+        (QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + m_list.m_parts->fromClause).toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(m_handle, probe.constData(), static_cast<int>(probe.size()), &raw, nullptr) != SQLITE_OK) {
+        // Not a column of the statement's tables: its type is not told.
+        sqlite3_finalize(raw);
+        return std::nullopt;
+    }
+    const Statement statement(raw);
+    const QString declared = utf8Text(sqlite3_column_decltype(raw, 0));
+    if (declared.isEmpty()) { return std::nullopt; }
+    int size = 0;
+    const int type = typeFromDeclared(declared, &size);
+    return std::pair{type, size};
+}
+
 void SqliteRowSource::computeExpressionTypes()
 {
     if (!m_list.m_parts) { return; }
     const QList<sqltext::SelectItem> items = sqltext::selectItems(m_list.m_parts->selectList);
     if (items.size() != static_cast<qsizetype>(m_list.m_columns.size())) { return; }
+    // The statement as written, where a date is still told from a text: the
+    // file answers a date expression as the date's text, the server as a date.
+    std::optional<QList<sqltext::SelectItem>> written;
     for (std::size_t i = 0; i < m_list.m_columns.size(); ++i) {
         Column& c = m_list.m_columns[i];
         if (c.type != 0) { continue; }
         const auto aggregate = sqltext::aggregateOfColumn(items[static_cast<qsizetype>(i)].expression);
-        if (!aggregate) { continue; }
-        // The column inside, as its table declares it.
-        const QByteArray probe =
-            (QStringLiteral("SELECT ") + aggregate->second + QStringLiteral(" FROM ") + m_list.m_parts->fromClause).toUtf8();
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(m_handle, probe.constData(), static_cast<int>(probe.size()), &raw, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(raw);
+        if (!aggregate) {
+            if (!written) {
+                const auto parts = sqltext::parseSelect(m_list.m_source.sql);
+                written = parts ? sqltext::selectItems(parts->selectList) : QList<sqltext::SelectItem>();
+            }
+            if (written->size() == items.size()) {
+                const auto columnType = [this](const QString& column) {
+                    const auto declared = declaredTypeOf(column);
+                    return declared ? declared->first : 0;
+                };
+                c.type = sqltext::dateTypeOf((*written)[static_cast<qsizetype>(i)].expression, columnType);
+            }
             continue;
         }
-        const Statement statement(raw);
-        const QString declared = utf8Text(sqlite3_column_decltype(raw, 0));
-        if (declared.isEmpty()) { continue; }
-        int size = 0;
-        const int inner = typeFromDeclared(declared, &size);
+        // The column inside, as its table declares it.
+        const auto declared = declaredTypeOf(aggregate->second);
+        if (!declared) { continue; }
+        const auto [inner, size] = *declared;
         const QString& fn = aggregate->first;
         const bool numeric = inner == dbByte || inner == dbInteger || inner == dbLong || inner == dbSingle
                              || inner == dbDouble || inner == dbBigInt || inner == dbDecimal;

@@ -9,6 +9,7 @@
 #include "platform/dao/RowSource.h"
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <utility>
 
@@ -76,6 +77,9 @@ private:
     bool expandView();
     void describeColumns(sqlite3_stmt* statement, int count);
     void computeExpressionTypes();
+    // The field type and size a column of the statement's tables is declared
+    // with; nothing for what is no such column.
+    std::optional<std::pair<int, int>> declaredTypeOf(const QString& column) const;
     void readKeys();
     void readCopy();
 
