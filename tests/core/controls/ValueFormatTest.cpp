@@ -23,6 +23,9 @@ TEST(ValueFormat, DatePictures)
         {evening, "hh:mm:ss", "19:05:09"},       // m after an hour is the minute
         {evening, "h:mm am/pm", "7:05 pm"},
         {evening, "h:nn a/p", "7:05 p"},
+        // AMPM is the AM or PM of the shop's locale, however it is written.
+        {evening, "h:nn:ss ampm", "7:05:09 PM"},
+        {morning, "h:nn AMPM", "12:30 AM"},
         {morning, "h:nn AM/PM", "12:30 AM"},
         {timeOnly, "h:nn AM/PM", "12:00 PM"},
         {evening, "Medium Time", "07:05 PM"},
