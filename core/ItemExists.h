@@ -19,6 +19,7 @@ bool ItemExists(const Collection& collection, const QString& key)
         (void)collection.Item(key);
         return true;
     } catch (const AppError&) {
+        // An item that cannot be had is one the collection does not hold.
         return false;
     } catch (const std::exception&) {
         return false;

@@ -1,6 +1,7 @@
 #include "core/TextFile.h"
 
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/FailureLog.h"
 #include "platform/runtime/Windows1252.h"
 
 #include <QtCore/QFile>
@@ -120,8 +121,10 @@ clsTextFile::~clsTextFile()
     if (m_open) {
         try {
             closeInTable(m_fileNum);
-        } catch (const AppError&) {
-            // Nothing can report a failed flush from a destructor.
+        } catch (const AppError& error) {
+            // Lines not yet written are lost, and a destructor cannot raise
+            // it: the log keeps it.
+            logFailure(QStringLiteral("clsTextFile.CloseFile"), error);
         }
     }
 }
