@@ -1,7 +1,6 @@
 #include "core/TextFile.h"
 
 #include "platform/runtime/AppError.h"
-#include "platform/runtime/FailureLog.h"
 #include "platform/runtime/Windows1252.h"
 
 #include <QtCore/QFile>
@@ -121,10 +120,9 @@ clsTextFile::~clsTextFile()
     if (m_open) {
         try {
             closeInTable(m_fileNum);
-        } catch (const AppError& error) {
-            // Lines not yet written are lost, and a destructor cannot raise
-            // it: the log keeps it.
-            logFailure(QStringLiteral("clsTextFile.CloseFile"), error);
+        } catch (const AppError&) {
+            // WriteLine flushed each line as it wrote it: nothing is left
+            // to lose, and a destructor cannot raise.
         }
     }
 }
