@@ -18,10 +18,8 @@ bool ItemExists(const Collection& collection, const QString& key)
     try {
         (void)collection.Item(key);
         return true;
-    } catch (const AppError&) {
-        // An item that cannot be had is one the collection does not hold.
-        return false;
     } catch (const std::exception&) {
+        // An item that cannot be had is one the collection does not hold.
         return false;
     }
 }
