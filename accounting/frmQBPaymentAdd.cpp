@@ -19,6 +19,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/FailureLog.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
 #include "reports/cPrintColumnCollectionSWB.h"
@@ -378,7 +379,9 @@ void frmQBPaymentAdd::cmdPay_Click()
         // After a failure the grid shows the payouts as they now stand.
         try {
             showPayouts();
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            // The failure itself was shown; the grid's own goes to the log.
+            logFailure(QStringLiteral("frmQBPaymentAdd.showPayouts"), error);
         }
     }
 }

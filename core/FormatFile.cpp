@@ -4,6 +4,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
+#include "platform/runtime/FailureLog.h"
 #include "platform/runtime/VbValue.h"
 
 #include <QtCore/QLocale>
@@ -25,6 +26,7 @@ std::optional<QString> applyFormat(const QString& text, const QString& format)
     try {
         return vb::Format(QVariant(text), format);
     } catch (const AppError&) {
+        // The caller raises the column's format error, naming the format.
         return std::nullopt;
     }
 }
@@ -310,7 +312,9 @@ bool clsFormatFile::open(const QString& Filename, int mode)
         m_textFile->setFilename(Filename);
         m_textFile->setAccessMode(mode);
         m_textFile->OpenFile();
-    } catch (const AppError&) {
+    } catch (const AppError& error) {
+        // The caller is answered False only; the reason goes to the log.
+        logFailure(QStringLiteral("clsFormatFile.OpenFile"), error);
         return false;
     }
     m_fileNum = m_textFile->FileNum();
@@ -368,6 +372,19 @@ bool clsFormatFile::readNonBlankLine()
     }
 }
 
+namespace {
+
+// A read that fails ends the rows as the file's end does; unlike the end, it
+// goes to the log.
+bool endOfRows(const AppError& error)
+{
+    if (error.number() != AppError::objectError(clsTextFile::ErrReadEOF))
+        logFailure(QStringLiteral("clsFormatFile.ReadLine"), error);
+    return false;
+}
+
+} // namespace
+
 bool clsFormatFile::readRow(const QString& separator, bool literalFields)
 {
     if (!m_textFile)
@@ -376,8 +393,8 @@ bool clsFormatFile::readRow(const QString& separator, bool literalFields)
         if (!readNonBlankLine())
             return false;
         splitRow(separator, literalFields);
-    } catch (const AppError&) {
-        return false;
+    } catch (const AppError& error) {
+        return endOfRows(error);
     }
     return true;
 }
@@ -402,8 +419,8 @@ bool clsFormatFile::ReadLineRowBuffer()
         ++m_lineNumber;
         if (m_replaceLiterals && !m_literalString.isEmpty())
             m_rowBuffer.replace(m_literalString, m_literalReplacement);
-    } catch (const AppError&) {
-        return false;
+    } catch (const AppError& error) {
+        return endOfRows(error);
     }
     return true;
 }
@@ -412,8 +429,8 @@ bool clsFormatFile::ReadLineFormatClass()
 {
     try {
         splitRow(m_csvFlag ? QStringLiteral(",") : QStringLiteral("\t"), m_replaceLiterals);
-    } catch (const AppError&) {
-        return false;
+    } catch (const AppError& error) {
+        return endOfRows(error);
     }
     return true;
 }

@@ -12,6 +12,7 @@ bool ItemExists(const dao::Recordset& recordset, const QString& key)
         (void)rs.Fields(key);
         return true;
     } catch (const AppError&) {
+        // A field that cannot be had is one the recordset does not have.
         return false;
     }
 }

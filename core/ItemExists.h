@@ -18,9 +18,8 @@ bool ItemExists(const Collection& collection, const QString& key)
     try {
         (void)collection.Item(key);
         return true;
-    } catch (const AppError&) {
-        return false;
     } catch (const std::exception&) {
+        // An item that cannot be had is one the collection does not hold.
         return false;
     }
 }

@@ -41,6 +41,7 @@ QVariant SQLDateValue(const QVariant& value)
         if (!date || !date->isValid()) { return QVariant(); }
         return *date;
     } catch (const std::exception&) {
+        // A value that does not convert is no date: Null, as the literal says.
         return QVariant();
     }
 }
@@ -69,6 +70,7 @@ QString SQLNumber(const QVariant& value)
         }
         return QStringLiteral("0");
     } catch (const std::exception&) {
+        // A value that does not convert is no number: 0, as for any other.
         return QStringLiteral("0");
     }
 }
@@ -91,6 +93,7 @@ QVariant SQLTextValue(const QVariant& value)
         if (text.isEmpty()) { return QVariant(); }
         return text;
     } catch (const std::exception&) {
+        // A value with no text: Null, as the literal says.
         return QVariant();
     }
 }

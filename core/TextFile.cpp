@@ -121,7 +121,8 @@ clsTextFile::~clsTextFile()
         try {
             closeInTable(m_fileNum);
         } catch (const AppError&) {
-            // Nothing can report a failed flush from a destructor.
+            // WriteLine flushed each line as it wrote it: nothing is left
+            // to lose, and a destructor cannot raise.
         }
     }
 }

@@ -1,9 +1,11 @@
 #include "core/funcDAOResultset.h"
 
+#include "core/ItemExists.h"
 #include "core/controls/GridCombo.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/FailureLog.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
 
@@ -101,7 +103,10 @@ bool FillListFromRecordset(QWidget* list, dao::Recordset& recordset, bool skipFi
             addItem(list, line);
             recordset.MoveNext();
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // The window goes on with the rows listed so far; why the list
+        // stopped short is kept in the log.
+        logFailure(QStringLiteral("FillListFromRecordset"), error);
         result = false;
     }
     list->setEnabled(true);
@@ -116,7 +121,8 @@ bool IsFirstRecord(dao::Recordset& recordset)
         recordset.MovePrevious();
         result = recordset.BOF();
         recordset.MoveNext();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        logFailure(QStringLiteral("IsFirstRecord"), error);
     }
     return result;
 }
@@ -129,19 +135,15 @@ bool IsLastRecord(dao::Recordset& recordset)
         recordset.MoveNext();
         result = recordset.EOF_();
         recordset.MovePrevious();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        logFailure(QStringLiteral("IsLastRecord"), error);
     }
     return result;
 }
 
 bool FieldExists(dao::Recordset& recordset, const QString& name)
 {
-    try {
-        (void)recordset.Fields(name);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return ItemExists(recordset, name);
 }
 
 void KeepStoredValue(GridCombo& list, dao::Database& db, const QString& storedRowSql, const QVariant& value)

@@ -27,6 +27,7 @@ bool IsWholeNumberInRange(const QVariant& value, qint32 minimum, qint32 maximum)
     try {
         x = vb::CDbl(value);
     } catch (...) {
+        // A value that is no number is in no range.
         return false;
     }
     const auto r0 = roundLong(x);

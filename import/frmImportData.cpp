@@ -15,6 +15,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/FailureLog.h"
 #include "platform/runtime/MessageService.h"
 
 #include <QtGui/QFontDatabase>
@@ -341,12 +342,14 @@ void frmImportData::browse()
     request.owner = this;
     if (auto chosen = fileDialogService().getFileName(request)) { m_txtFrom->setText(*chosen); }
 
-    // A file that cannot be listed leaves the lists as far as they got.
+    // A file that cannot be listed (none named, or no workbook or database)
+    // leaves the lists as far as they got; why goes to the log.
     m_cmbFrom->clear();
     try {
         Hourglass wait;
         m_cmbFrom->addItems(sourceTableNames(m_cboDBFormat->currentText(), m_txtFrom->text()));
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        logFailure(QStringLiteral("frmImportData.cmdFrom_Click"), error);
     }
     m_cmbFrom->setCurrentIndex(-1);
     ClearLines();

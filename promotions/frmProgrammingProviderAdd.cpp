@@ -1,6 +1,6 @@
 #include "promotions/frmProgrammingProviderAdd.h"
 
-#include "core/FailureLog.h"
+#include "platform/runtime/FailureLog.h"
 #include "core/Globals.h"
 #include "core/clsData.h"
 #include "core/controls/BoundBox.h"

@@ -57,6 +57,7 @@ std::optional<qint16> wholeMiles(const QString& text)
     try {
         return static_cast<qint16>(vb::CInt(text));
     } catch (const AppError&) {
+        // Out of range: no number of miles, which the caller tells the person.
         return std::nullopt;
     }
 }

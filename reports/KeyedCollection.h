@@ -67,6 +67,7 @@ public:
         try {
             return findText(keyText(key)) != nullptr;
         } catch (const std::exception&) {
+            // A key that has no text names no item.
             return false;
         }
     }

@@ -20,6 +20,7 @@
 #include "platform/dao/TableDef.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/FailureLog.h"
 #include "platform/runtime/MessageService.h"
 #include "schema/Catalogue.h"
 #include "schema/FolderState.h"
@@ -149,7 +150,10 @@ std::optional<QVariant> readStoredVersion(dao::Database& system)
         const std::optional<QVariant> stored = system.firstValue(QStringLiteral("SELECT TOP 1 DBVersion FROM DBVersion"));
         if (!stored) { return std::nullopt; }
         return stored->isNull() ? QVariant() : QVariant(stored->toInt());
-    } catch (const AppError&) {
+    } catch (const AppError& error) {
+        // Read as a missing table: the version is worked out from the files.
+        // Anything but a missing table goes to the log as well.
+        if (error.number() != dao::Err::NoSuchObject) { logFailure(QStringLiteral("clsData.CheckDatabaseVersion"), error); }
         return std::nullopt;
     }
 }

@@ -514,6 +514,7 @@ void clsIncomeInPayments::checkIncomePaid(Recordset& rsClone, bool linesByLocati
         try {
             if (rsClone.EditMode() != dao::dbEditNone) { rsClone.CancelUpdate(); }
         } catch (...) {
+            // The first error is the one that goes on.
         }
         throw;
     }

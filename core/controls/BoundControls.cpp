@@ -859,6 +859,8 @@ bool MoveCtrlToColumn(BoundRow& row, const QString& field, QWidget* control)
         row.updateColumn(field, readBack(control, column->type));
         return true;
     } catch (const std::exception&) {
+        // Answered as the Boolean it is; the form pass below reads its
+        // controls with the reason and prompts it.
         return false;
     }
 }

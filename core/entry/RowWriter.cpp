@@ -15,6 +15,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
+#include "platform/runtime/FailureLog.h"
 #include "platform/runtime/VbValue.h"
 
 #include <QtCore/QDateTime>
@@ -401,7 +402,10 @@ bool SQLDeleteRow(dao::Database& db, const QString& table, const ColumnList& col
         // Fail on error: a delete that a relation refuses must not pass as done.
         db.Execute(QStringLiteral("DELETE FROM ") + sqlName(table) + u' ' + where, dao::dbFailOnError);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // The controller's prompt tells the person; why the store refused
+        // (a row of another table refers to it) is kept in the log.
+        logFailure(QStringLiteral("SQLDeleteRow"), error);
         return false;
     }
 }

@@ -493,6 +493,7 @@ void clsDAOEntry::refreshNavigation()
         imageHook(10, notLast);
         imageHook(11, notLast);
     } catch (const std::exception&) {
+        // The images only mirror the position: they stay as they were.
     }
 }
 

@@ -14,6 +14,7 @@ bool ticked(const QVariant& value)
     try {
         return vb::CBool(value);
     } catch (const AppError&) {
+        // No flag: the box is cleared, as above.
         return false;
     }
 }

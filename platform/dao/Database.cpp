@@ -319,6 +319,7 @@ std::optional<bool> Database::isOneReadingStatement(const QString& sql)
         const StatementActions plan = planStatements(*this, sql);
         return plan.kinds == ReadRows && plan.refused.isEmpty();
     } catch (const AppError&) {
+        // Not known; running the statement raises what stands in its way.
         return std::nullopt;
     }
 }

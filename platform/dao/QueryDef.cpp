@@ -18,6 +18,7 @@ std::vector<dialect::Token> tokensOf(const QString& sql)
     try {
         return dialect::tokenize(sql);
     } catch (const AppError&) {
+        // The statement's own run raises it, where a person can be told.
         return {};
     }
 }
@@ -28,6 +29,7 @@ std::vector<dialect::DeclaredParameter> declarationsOf(const QString& sql)
     try {
         return dialect::declaredParameters(sql);
     } catch (const AppError&) {
+        // As for the tokens above: the run raises it.
         return {};
     }
 }

@@ -574,6 +574,8 @@ bool Recordset::canFetchMore() const
     try {
         return d->rows->reach(fetched);
     } catch (const AppError&) {
+        // A view asks from inside Qt: it is offered the rows read so far,
+        // and the next move on the recordset raises the error.
         return fetched < d->rows->size();
     }
 }

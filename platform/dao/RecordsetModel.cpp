@@ -60,6 +60,7 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
         try {
             return m_rs->Fields(section).Name();
         } catch (const AppError&) {
+            // As for a closed recordset above: the column shows its number.
             return QAbstractTableModel::headerData(section, orientation, role);
         }
     }

@@ -5,25 +5,13 @@
 #include "platform/dao/sqlite/SqliteFile.h"
 #include "platform/dao/TransactionLevels.h"
 #include "platform/dao/Workspace.h"
-
-#include <QtCore/QLoggingCategory>
+#include "platform/runtime/FailureLog.h"
 
 namespace dao {
 
-namespace {
-
-// The program's log of failures that have no error box of their own.
-Q_LOGGING_CATEGORY(lcFailure, "quenzar.failure")
-
-} // namespace
-
 void detail::logRollbackFailure(const std::exception& error)
 {
-    if (const auto* app = dynamic_cast<const AppError*>(&error)) {
-        qCWarning(lcFailure).noquote() << "Transaction.Rollback error" << app->number() << app->description();
-        return;
-    }
-    qCWarning(lcFailure).noquote() << "Transaction.Rollback" << error.what();
+    logFailure(QStringLiteral("Transaction.Rollback"), error);
 }
 
 Transaction::Transaction(Database& db) : Transaction(db.levels()) {}

@@ -85,6 +85,7 @@ std::optional<Currency> Currency::parse(QStringView text)
     try {
         return fromRaw(divideHalfEven(numerator, pow10));
     } catch (const AppError&) {
+        // Beyond the type's range: no amount, which the caller is told as for any other text.
         return std::nullopt;
     }
 }

@@ -433,7 +433,9 @@ void frmReportDesigner::fillDataSources()
         std::shared_ptr<dao::Database> db;
         try {
             db = resolver ? resolver(name) : nullptr;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            // Left out of the list, with the reason shown; the others are listed.
+            showError(e);
             db.reset();
         }
         if (!db) { continue; }

@@ -2,6 +2,7 @@
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
+#include "tests/support/FailureLogLines.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QFile>
@@ -164,6 +165,50 @@ TEST(FormatFile, ReadingFailsQuietly)
     ASSERT_TRUE(file.OpenRead(folder.file("empty.txt")));
     EXPECT_FALSE(file.ReadLine());
     EXPECT_FALSE(file.OpenRead(folder.file("missing.txt")));
+}
+
+// A file that cannot be opened or read answers False as an empty one does,
+// but the reason is kept in the failure log; the end of a file is no failure.
+TEST(FormatFile, AFileThatCannotBeOpenedOrReadLeavesItsReasonInTheFailureLog)
+{
+    TempFolder folder;
+    writeBytes(folder.file("empty.txt"), QByteArray());
+    // A file of the kernel's whose every read fails ("Invalid argument").
+    const QString unreadable = QStringLiteral("/sys/class/net/lo/speed");
+    {
+        QFile probe(unreadable);
+        char byte = 0;
+        if (!probe.open(QIODevice::ReadOnly) || probe.read(&byte, 1) >= 0)
+            GTEST_SKIP() << "no file here whose reading fails";
+    }
+    using Reader = std::function<bool(clsFormatFile&)>;
+    const std::pair<const char*, Reader> readers[] = {
+        {"ReadLine", [](clsFormatFile& f) { return f.ReadLine(); }},
+        {"ReadLineDelimiter", [](clsFormatFile& f) { return f.ReadLineDelimiter(QStringLiteral(";")); }},
+        {"ReadLineRowBuffer", [](clsFormatFile& f) { return f.ReadLineRowBuffer(); }},
+    };
+    for (const auto& [name, read] : readers) {
+        SCOPED_TRACE(name);
+        FailureLogLines log;
+        clsFormatFile file;
+        file.setCSVFlag(true);
+        addColumns(file, {0});
+        ASSERT_TRUE(file.OpenRead(folder.file("empty.txt")));
+        EXPECT_FALSE(read(file));
+        EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(u'|').toStdString();
+
+        ASSERT_TRUE(file.OpenRead(unreadable));
+        EXPECT_FALSE(read(file));
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("clsFormatFile.ReadLine error "))) << log.lines()[0].toStdString();
+        file.CloseFile();
+    }
+
+    FailureLogLines log;
+    clsFormatFile file;
+    EXPECT_FALSE(file.OpenRead(folder.file("missing.txt")));
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].contains(QStringLiteral("Unable to Find File"))) << log.lines()[0].toStdString();
 }
 
 TEST(FormatFile, ReadLineRowBufferReadsEmptyLinesAndReplacesLiterals)

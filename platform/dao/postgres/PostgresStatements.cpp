@@ -489,6 +489,7 @@ private:
                 try {
                     m_owner.runNative("ROLLBACK");
                 } catch (const AppError&) {
+                    // The statement's error goes on below.
                 }
             }
             // What the recordsets worked out of the definitions is read again, as after any definition.

@@ -436,6 +436,7 @@ public:
         try {
             run(QStringLiteral("CREATE VIEW %1 AS %2").arg(bracketed(name), engineSql), {}, false);
         } catch (const AppError&) {
+            // The definition stays without a view, as a form with no translation does.
             return false;
         }
         level.commit();

@@ -213,6 +213,7 @@ public:
         try {
             body = dialect::toSqlite(engineSql);
         } catch (const AppError&) {
+            // A form with no translation stays a definition without a view.
             return false;
         }
         return tryExec(QStringLiteral("CREATE VIEW %1 AS %2").arg(quoteId(name), body)).isEmpty();

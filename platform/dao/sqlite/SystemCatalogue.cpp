@@ -24,6 +24,8 @@ bool hasCatalogueObject(SqliteFile& connection, const char* schemaName, const ch
                         {QLatin1String(type), QLatin1String(name)})
             .has_value();
     } catch (const AppError&) {
+        // A catalogue that cannot be read fails the making of the views
+        // below with the store's own error.
         return false;
     }
 }

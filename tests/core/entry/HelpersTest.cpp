@@ -12,6 +12,7 @@
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
+#include "tests/support/FailureLogLines.h"
 #include "tests/support/TestStores.h"
 #include "tests/support/TestSupport.h"
 
@@ -141,6 +142,24 @@ TEST_P(Recordsets, FillListFromRecordsetWritesTabbedLines)
     auto empty = db->OpenRecordset(QStringLiteral("SELECT a FROM t WHERE 0"));
     EXPECT_TRUE(funcDAOResultset::FillListFromRecordset(&plain, *empty, false));
     EXPECT_EQ(plain.count(), 0);
+}
+
+// Windows go on with what a list holds when its filling stops short: the
+// reason is not lost but written to the failure log.
+TEST_P(Recordsets, AListThatStopsFillingSaysWhyInTheFailureLog)
+{
+    FailureLogLines log;
+    QComboBox plain;
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT a, b FROM t ORDER BY b"));
+    EXPECT_FALSE(funcDAOResultset::FillListFromRecordset(&plain, *rs, false, 2));   // a third column it has not
+    EXPECT_TRUE(plain.isEnabled());
+    EXPECT_EQ(plain.count(), 0);
+    ASSERT_EQ(log.lines().size(), 1) << log.lines().join(u'|').toStdString();
+    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("FillListFromRecordset error "))) << log.lines()[0].toStdString();
+
+    auto whole = db->OpenRecordset(QStringLiteral("SELECT a, b FROM t ORDER BY b"));
+    EXPECT_TRUE(funcDAOResultset::FillListFromRecordset(&plain, *whole, false));
+    EXPECT_EQ(log.lines().size(), 1);
 }
 
 TEST_P(Recordsets, PositionTestsLeaveTheRowWhereItWas)

@@ -9,9 +9,9 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/KeyLock.h"
 #include "platform/dao/Transaction.h"
+#include "tests/support/FailureLogLines.h"
 #include "tests/support/OtherWorkstation.h"
 
-#include <QtCore/QLoggingCategory>
 #include <QtCore/QStringList>
 
 using namespace dao;
@@ -39,29 +39,6 @@ protected:
     }
 
     std::unique_ptr<OtherWorkstation> other;
-};
-
-// The warnings written to the program's failure log while it lives.
-class FailureLog {
-public:
-    FailureLog()
-    {
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
-            if (s_lines && context.category && QByteArray(context.category) == "quenzar.failure") { s_lines->append(text); }
-        });
-    }
-    ~FailureLog()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    const QStringList& lines() const { return m_lines; }
-
-private:
-    static inline QStringList* s_lines = nullptr;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
 };
 
 } // namespace
@@ -225,7 +202,7 @@ TEST_P(DaoFixture, ARollbackThatFailsIsToldAndLeavesNothingOpen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FailureLog log;
+        FailureLogLines log;
         long raised = 0;
         long committed = 0;
         {
@@ -264,7 +241,7 @@ TEST_P(DaoFileFixture, AWorkspaceRollsBackEveryDatabaseWhenOneFails)
     auto data = workspace->OpenDatabase(db->Name());
     auto system = workspace->CreateDatabase(folder.file(QStringLiteral("System.MDB")));
     system->Execute(QStringLiteral("CREATE TABLE Log (Note TEXT)"));
-    FailureLog log;
+    FailureLogLines log;
     {
         Transaction both(*workspace);
         system->Execute(QStringLiteral("INSERT INTO Log VALUES ('outer')"), dbFailOnError);

@@ -1,4 +1,4 @@
-#include "core/FailureLog.h"
+#include "platform/runtime/FailureLog.h"
 
 #include "platform/runtime/AppError.h"
 
