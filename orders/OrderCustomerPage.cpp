@@ -192,33 +192,31 @@ void OrderCustomerPage::connectEvents()
     BoxEvents::onKeyRelease(cboState, [this, changed] { m_host.guarded(QStringLiteral("cboState_KeyPress"), changed); });
 }
 
-void OrderCustomerPage::lookUpBillToZip()
+std::optional<QVariant> OrderCustomerPage::showZip(const QLineEdit& zip, QLineEdit& city, GridCombo& state)
 {
     auto rs = m_host.database()->OpenRecordset(QStringLiteral("SELECT * FROM [tblZipCode] WHERE ZipCode = :zip"),
-                                               dao::dbOpenSnapshot, 0, {{QStringLiteral("zip"), txtZip->text()}});
+                                               dao::dbOpenSnapshot, 0, {{QStringLiteral("zip"), zip.text()}});
     if (rs->BOF() && rs->EOF_()) {
         MsgBox(QStringLiteral("Invalid ZipCode"), MsgButtons::OKOnly);
-        return;
+        return std::nullopt;
     }
-    txtCity->setText(vb::CStr(vb::Nz(rs->Fields(QStringLiteral("City")).Value(), QString())));
-    cboState->setValue(rs->Fields(QStringLiteral("StateCode")).Value());
-    const QVariant county = rs->Fields(QStringLiteral("CountyID")).Value();
+    city.setText(vb::CStr(vb::Nz(rs->Fields(QStringLiteral("City")).Value(), QString())));
+    state.setValue(rs->Fields(QStringLiteral("StateCode")).Value());
+    return rs->Fields(QStringLiteral("CountyID")).Value();
+}
+
+void OrderCustomerPage::lookUpBillToZip()
+{
+    const std::optional<QVariant> county = showZip(*txtZip, *txtCity, *cboState);
+    if (!county) { return; }
     if (stateChanged) { stateChanged(); }
-    cboCounty->setValue(county);
+    cboCounty->setValue(*county);
     m_billToZipFound = true;
 }
 
 void OrderCustomerPage::lookUpShipToZip()
 {
-    auto rs = m_host.database()->OpenRecordset(QStringLiteral("SELECT * FROM [tblZipCode] WHERE ZipCode = :zip"),
-                                               dao::dbOpenSnapshot, 0, {{QStringLiteral("zip"), txtShipZipCode->text()}});
-    if (rs->BOF() && rs->EOF_()) {
-        MsgBox(QStringLiteral("Invalid ZipCode"), MsgButtons::OKOnly);
-        return;
-    }
-    txtShipCity->setText(vb::CStr(vb::Nz(rs->Fields(QStringLiteral("City")).Value(), QString())));
-    cboShipStateCode->setValue(rs->Fields(QStringLiteral("StateCode")).Value());
-    if (stateChanged) { stateChanged(); }
+    if (showZip(*txtShipZipCode, *txtShipCity, *cboShipStateCode) && stateChanged) { stateChanged(); }
 }
 
 void OrderCustomerPage::sameAsBillTo()

@@ -14,6 +14,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
+#include <optional>
 
 namespace dao {
 class Database;
@@ -91,6 +92,9 @@ public:
 
 private:
     void connectEvents();
+    // The city and state of the zip code in `zip`, and its county; nothing,
+    // having said so, when the shop has no such zip code.
+    std::optional<QVariant> showZip(const QLineEdit& zip, QLineEdit& city, GridCombo& state);
 
     orders::PageHost m_host;
     bool m_billToZipFound = false;

@@ -44,10 +44,6 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-namespace dao {
-class RecordsetModel;
-}
-
 namespace orders {
 enum class RunningTotal;
 }
