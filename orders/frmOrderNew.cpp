@@ -252,18 +252,21 @@ void frmOrderNew::fillLists(bool loading)
     const OrderInstallationPage& installation = *m_installation;
     // Each list and the statement it is filled from, in the order they are filled.
     QList<std::pair<GridCombo*, QString>> lists;
-    lists.append({customer.cboOrderStatus, QStringLiteral("SELECT OrderStatusID, Description FROM [tlkpOrderStatusCodes]")});
+    lists.append({customer.cboOrderStatus,
+                  QStringLiteral("SELECT OrderStatusID, Description FROM [tlkpOrderStatusCodes]")});
     lists.append({customer.cboDepartment, QStringLiteral("SELECT DepartmentID, Description FROM [tlkpDepartments]")});
     lists.append({customer.cboSalesmanCode, QStringLiteral("SELECT SALESMANCODE, SALESMANFULLNAME FROM [tlkpSalesman] "
-                                                  "WHERE [ACTIVE] = TRUE ORDER BY SALESMANFULLNAME")});
-    lists.append({customer.cboAdTracker, QStringLiteral("SELECT ADTRACKERID, ADTRACKERDESCRIPTION, SaleType FROM [tlkpAdTracker] "
-                                               "ORDER BY [ADTRACKERDESCRIPTION]")});
+                                                           "WHERE [ACTIVE] = TRUE ORDER BY SALESMANFULLNAME")});
+    lists.append({customer.cboAdTracker,
+                  QStringLiteral("SELECT ADTRACKERID, ADTRACKERDESCRIPTION, SaleType FROM [tlkpAdTracker] "
+                                 "ORDER BY [ADTRACKERDESCRIPTION]")});
     lists.append({installation.cboTimeSlot, QStringLiteral("SELECT InstallTimeID, InstallDesc FROM [tlkpInstallTime] "
-                                              "ORDER BY [InstallTimeID]")});
+                                                           "ORDER BY [InstallTimeID]")});
     // The installers follow the order's zip code once it is known (LoadCountiesAndInstallers).
     if (loading) {
-        lists.append({installation.cboInstaller, QStringLiteral("SELECT InstallerID, Installer FROM [tlkpInstaller] WHERE [ACTIVE] = TRUE "
-                                                   "ORDER BY [Installer]")});
+        lists.append({installation.cboInstaller,
+                      QStringLiteral("SELECT InstallerID, Installer FROM [tlkpInstaller] WHERE [ACTIVE] = TRUE "
+                                     "ORDER BY [Installer]")});
     }
     const QString states = QStringLiteral("SELECT StateCode, Name FROM [tlkpState] ORDER BY [Name]");
     if (loading) {
@@ -273,17 +276,22 @@ void frmOrderNew::fillLists(bool loading)
         if (shipTo) { lists.append({customer.cboShipStateCode, states}); }
         lists.append({payment.cboDLStateCode, states});
     }
-    lists.append({customer.cboDwellingType, QStringLiteral("SELECT TypeofDwellingID, Description FROM [tlkpTypeOfDwelling] "
-                                                  "ORDER BY [Description]")});
-    lists.append({info.cboProgrammingProviderID, QStringLiteral("SELECT ProgrammingProviderID, ProgrammingProviderDescription "
-                                                           "FROM [tlkpProgrammingProviders] "
-                                                           "ORDER BY [ProgrammingProviderDescription]")});
+    lists.append({customer.cboDwellingType,
+                  QStringLiteral("SELECT TypeofDwellingID, Description FROM [tlkpTypeOfDwelling] "
+                                 "ORDER BY [Description]")});
+    lists.append({info.cboProgrammingProviderID,
+                  QStringLiteral("SELECT ProgrammingProviderID, ProgrammingProviderDescription "
+                                 "FROM [tlkpProgrammingProviders] "
+                                 "ORDER BY [ProgrammingProviderDescription]")});
     lists.append({payment.cboPaymentType, QStringLiteral("SELECT PaymentTypeID, Description, CreditCardValidation "
-                                                 "FROM [tlkpPymtType] ORDER BY [Description]")});
-    lists.append({payment.cboCCType, QStringLiteral("SELECT CCTypeID, Description FROM [tlkpCreditCardType] ORDER BY [Description]")});
-    lists.append({installation.cboInstallationCode, QStringLiteral("SELECT InstallationCode, Description FROM [tlkpInstallCode] "
-                                                      "ORDER BY [Description]")});
-    lists.append({info.cboTaxGroupCode, QStringLiteral("SELECT TaxGroupCode, Description, TotalTaxRate FROM [tlkpTaxGroup]")});
+                                                         "FROM [tlkpPymtType] ORDER BY [Description]")});
+    lists.append({payment.cboCCType,
+                  QStringLiteral("SELECT CCTypeID, Description FROM [tlkpCreditCardType] ORDER BY [Description]")});
+    lists.append({installation.cboInstallationCode,
+                  QStringLiteral("SELECT InstallationCode, Description FROM [tlkpInstallCode] "
+                                 "ORDER BY [Description]")});
+    lists.append({info.cboTaxGroupCode,
+                  QStringLiteral("SELECT TaxGroupCode, Description, TotalTaxRate FROM [tlkpTaxGroup]")});
     lists.append({info.cboTaxCode, QStringLiteral("SELECT TaxCode, Description, Taxable FROM [tlkpTaxCodes]")});
 
     // On the shop's server the lists come in one wait for its answer; each
