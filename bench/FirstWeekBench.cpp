@@ -164,17 +164,17 @@ void BM_FirstSaveOfANewOrder(benchmark::State& state)
         state.PauseTiming();
         // The program's data just opened, and the order window on it.
         std::unique_ptr<frmOrderNew> order = orderWindow(dao::Database::open(dataFile()), -1);
-        order->txtLastName->setText(QStringLiteral("FIRST%1").arg(++n));
-        order->txtFirstName->setText(QStringLiteral("Ann"));
-        order->txtAddr1->setText(QStringLiteral("%1 Oak Ave").arg(n));
-        order->txtCity->setText(QStringLiteral("New York"));
-        order->txtZip->setText(QStringLiteral("10024"));
-        order->cboState->setValue(QStringLiteral("NY"));
-        order->txtHomePhone->setText(QStringLiteral("(212) 555-0101"));
-        order->cboSalesmanCode->setValue(QStringLiteral("ANN"));
-        order->txtPromoID->setText(QStringLiteral("1"));
-        order->txtPromoName->setText(QStringLiteral("TWO ROOM SPECIAL"));
-        order->cboProgrammingProviderID->setValue(1);
+        order->customerPage().txtLastName->setText(QStringLiteral("FIRST%1").arg(++n));
+        order->customerPage().txtFirstName->setText(QStringLiteral("Ann"));
+        order->customerPage().txtAddr1->setText(QStringLiteral("%1 Oak Ave").arg(n));
+        order->customerPage().txtCity->setText(QStringLiteral("New York"));
+        order->customerPage().txtZip->setText(QStringLiteral("10024"));
+        order->customerPage().cboState->setValue(QStringLiteral("NY"));
+        order->customerPage().txtHomePhone->setText(QStringLiteral("(212) 555-0101"));
+        order->customerPage().cboSalesmanCode->setValue(QStringLiteral("ANN"));
+        order->infoPage().txtPromoID->setText(QStringLiteral("1"));
+        order->infoPage().txtPromoName->setText(QStringLiteral("TWO ROOM SPECIAL"));
+        order->infoPage().cboProgrammingProviderID->setValue(1);
         if (!savedByItsButton(state, *order, messages)) { return; }
         order.reset();
         state.ResumeTiming();

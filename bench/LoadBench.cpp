@@ -612,36 +612,36 @@ private:
         order.setPushedButton(0);
         order.Display();
         const int n = ++m_orders;
-        order.txtLastName->setText(QStringLiteral("Station%1").arg(m_station));
-        order.txtFirstName->setText(QStringLiteral("Ann%1").arg(n));
-        order.txtAddr1->setText(QStringLiteral("%1 Oak Ave").arg(n));
-        order.txtCity->setText(QStringLiteral("Brooklyn"));
-        order.txtZip->setText(QStringLiteral("11201"));
-        order.cboState->setValue(QStringLiteral("NY"));
-        order.cboCounty->setValue(1);
-        order.txtHomePhone->setText(QStringLiteral("(718) 555-0101"));
-        order.cboDwellingType->setValue(2);
-        order.cboSalesmanCode->setValue(QStringLiteral("S1"));
-        order.txtComments->setPlainText(QStringLiteral("Call first"));
-        order.txtPromoID->setText(QString::number(kPromotion));
-        order.txtPromoName->setText(QStringLiteral("PROMO4"));
-        order.cboProgrammingProviderID->setValue(kProvider);
+        order.customerPage().txtLastName->setText(QStringLiteral("Station%1").arg(m_station));
+        order.customerPage().txtFirstName->setText(QStringLiteral("Ann%1").arg(n));
+        order.customerPage().txtAddr1->setText(QStringLiteral("%1 Oak Ave").arg(n));
+        order.customerPage().txtCity->setText(QStringLiteral("Brooklyn"));
+        order.customerPage().txtZip->setText(QStringLiteral("11201"));
+        order.customerPage().cboState->setValue(QStringLiteral("NY"));
+        order.customerPage().cboCounty->setValue(1);
+        order.customerPage().txtHomePhone->setText(QStringLiteral("(718) 555-0101"));
+        order.customerPage().cboDwellingType->setValue(2);
+        order.customerPage().cboSalesmanCode->setValue(QStringLiteral("S1"));
+        order.customerPage().txtComments->setPlainText(QStringLiteral("Call first"));
+        order.infoPage().txtPromoID->setText(QString::number(kPromotion));
+        order.infoPage().txtPromoName->setText(QStringLiteral("PROMO4"));
+        order.infoPage().cboProgrammingProviderID->setValue(kProvider);
         // Installed today by one of the installers paid in the day, as the
         // promotion's lookup marks an installation.
         order.dbPromotionTypeID->setText(QStringLiteral("3"));
-        order.cboInstaller->setValue(kFirstInstaller + 1 + int(m_random.bounded(kPaidInstallers)));
-        order.datInstallationDate->setDate(kToday);
-        order.chkInstallationCompleted->setChecked(true);
+        order.installationPage().cboInstaller->setValue(kFirstInstaller + 1 + int(m_random.bounded(kPaidInstallers)));
+        order.installationPage().datInstallationDate->setDate(kToday);
+        order.installationPage().chkInstallationCompleted->setChecked(true);
         // Activated today, and the provider pays for it.
-        order.chkActivationCompleted->setChecked(true);
-        order.datActivationDate->setDate(kToday);
-        order.chkCommissionPayingOrder->setChecked(true);
+        order.installationPage().chkActivationCompleted->setChecked(true);
+        order.installationPage().datActivationDate->setDate(kToday);
+        order.incomePage().chkCommissionPayingOrder->setChecked(true);
         // The provider's income for the installation, as the promotion's pick fills it in.
         order.amountBox(QStringLiteral("IncomeInstallationPrimary"))
             ->setValue(QVariant::fromValue(*Currency::parse(QStringLiteral("20.00"))));
         // The receivers the person sells, as typed on the order before their lines.
         const int lines = 1 + int(m_random.bounded(3));
-        order.txtReceivers->setText(QString::number(lines));
+        order.infoPage().txtReceivers->setText(QString::number(lines));
         QElapsedTimer saving;
         saving.start();
         order.cmdNew()->click();
@@ -649,7 +649,7 @@ private:
         m_log << "time part:order-window-save " << saving.nsecsElapsed() / 1000 << '\n';
         if (order.PushedButton() != 1) { throw AppError(0, QStringLiteral("order"), QStringLiteral("not saved")); }
         const qint32 orderNum = order.OrderNum();
-        const qint32 custNum = order.txtCustNum->text().toInt();
+        const qint32 custNum = order.customerPage().txtCustNum->text().toInt();
         m_log << "order " << orderNum << ' ' << custNum << '\n';
         int saved = 0;
         for (int i = 0; i < lines; ++i) { saved += addLine(custNum, orderNum); }

@@ -151,20 +151,20 @@ void runSaves(benchmark::State& state, const std::function<qint64(int)>& save)
 // promotion and provider.
 void fillNewOrder(frmOrderNew& w, int n)
 {
-    w.txtLastName->setText(QStringLiteral("BENCH%1").arg(n));
-    w.txtFirstName->setText(QStringLiteral("Ann"));
-    w.txtAddr1->setText(QStringLiteral("%1 Oak Ave").arg(n));
-    w.txtCity->setText(QStringLiteral("Brooklyn"));
-    w.txtZip->setText(QStringLiteral("11201"));
-    w.cboCounty->setValue(1);
-    w.txtHomePhone->setText(QStringLiteral("(718) 555-0101"));
-    w.cboDwellingType->setValue(2);
-    w.cboSalesmanCode->setValue(QStringLiteral("S1"));
-    w.cboAdTracker->setValue(1);
-    w.txtComments->setPlainText(QStringLiteral("Call first"));
-    w.txtPromoID->setText(QString::number(kPromotion));
-    w.txtPromoName->setText(QStringLiteral("PROMO4"));
-    w.cboProgrammingProviderID->setValue(kProvider);
+    w.customerPage().txtLastName->setText(QStringLiteral("BENCH%1").arg(n));
+    w.customerPage().txtFirstName->setText(QStringLiteral("Ann"));
+    w.customerPage().txtAddr1->setText(QStringLiteral("%1 Oak Ave").arg(n));
+    w.customerPage().txtCity->setText(QStringLiteral("Brooklyn"));
+    w.customerPage().txtZip->setText(QStringLiteral("11201"));
+    w.customerPage().cboCounty->setValue(1);
+    w.customerPage().txtHomePhone->setText(QStringLiteral("(718) 555-0101"));
+    w.customerPage().cboDwellingType->setValue(2);
+    w.customerPage().cboSalesmanCode->setValue(QStringLiteral("S1"));
+    w.customerPage().cboAdTracker->setValue(1);
+    w.customerPage().txtComments->setPlainText(QStringLiteral("Call first"));
+    w.infoPage().txtPromoID->setText(QString::number(kPromotion));
+    w.infoPage().txtPromoName->setText(QStringLiteral("PROMO4"));
+    w.infoPage().cboProgrammingProviderID->setValue(kProvider);
 }
 
 // Times only the presses of Save when `presses` is given: the rest of an
@@ -220,7 +220,7 @@ qint32 saveThroughWindows(const std::shared_ptr<dao::Database>& db, int n, bench
     timer.pressing(false);
     if (order->PushedButton() != 1) { throw std::runtime_error("the order was not saved"); }
     const qint32 orderNum = order->OrderNum();
-    const qint32 custNum = order->txtCustNum->text().toInt();
+    const qint32 custNum = order->customerPage().txtCustNum->text().toInt();
     for (int i = 0; i < kLinesPerOrder; ++i) { addLineThroughWindow(db, custNum, orderNum, timer); }
     order.reset();
     return orderNum;

@@ -1,6 +1,8 @@
 #include "orders/OrderIncomePage.h"
 
+#include "core/controls/BoxEvents.h"
 #include "core/controls/NumericEdit.h"
+#include "orders/rules/ExistingOrderChecks.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
@@ -15,22 +17,22 @@ const char* const kSlots[] = {"Primary", "Secondary", "Third", "Fourth"};
 
 } // namespace
 
-OrderIncomePage::OrderIncomePage(OrderIncomeControls& c, AmountBoxes& amounts, QWidget* parent) : QWidget(parent)
+OrderIncomePage::OrderIncomePage(PageHost host, AmountBoxes& amounts, QWidget* parent) : QWidget(parent)
 {
-    c.chkCommissionPayingOrder = flagBox(this, "CommissionPayingOrder", "chkCommissionPayingOrder",
+    chkCommissionPayingOrder = flagBox(this, "CommissionPayingOrder", "chkCommissionPayingOrder",
                                          QStringLiteral("Commission Paying Order"));
-    c.chkIncomePaymentPaid =
+    chkIncomePaymentPaid =
         flagBox(this, "IncomePaymentPaid", "chkIncomePaymentPaid", QStringLiteral("Income Payment Paid"));
-    c.chkIncomeCommissionsCalculated = flagBox(this, "IncomeCommissionsCalculated", "chkIncomeCommissionsCalculated",
+    chkIncomeCommissionsCalculated = flagBox(this, "IncomeCommissionsCalculated", "chkIncomeCommissionsCalculated",
                                                QStringLiteral("Income Commissions Calculated:"));
-    c.cmdCalcIncomeIn = commandButton(this, QStringLiteral("C&alc Income In"), "cmdCalcIncomeIn");
+    cmdCalcIncomeIn = commandButton(this, QStringLiteral("C&alc Income In"), "cmdCalcIncomeIn");
 
     // Two columns, so that the long captions fit a window of the usual size:
     // installation and activation on the left, equipment and the single
     // amounts with the total on the right.
     PairGrid grid(this, 2);
-    grid.add(QString(), c.chkCommissionPayingOrder);
-    grid.add(QString(), c.chkIncomePaymentPaid);
+    grid.add(QString(), chkCommissionPayingOrder);
+    grid.add(QString(), chkIncomePaymentPaid);
     grid.newRow();
     for (const char* slot : kSlots) {
         for (const char* category : {"IncomeInstallation", "IncomeEquipmentReinbursement"}) {
@@ -49,7 +51,19 @@ OrderIncomePage::OrderIncomePage(OrderIncomeControls& c, AmountBoxes& amounts, Q
     }
     // The calculated flag comes last: the focus it hands on goes forward.
     grid.newRow();
-    grid.add(QString(), c.chkIncomeCommissionsCalculated);
-    grid.add(QString(), c.cmdCalcIncomeIn);
+    grid.add(QString(), chkIncomeCommissionsCalculated);
+    grid.add(QString(), cmdCalcIncomeIn);
     grid.stretch();
+
+    QWidget* close = host.close;
+    BoxEvents::onFocusIn(chkIncomeCommissionsCalculated, [this, close] {
+        (cmdCalcIncomeIn->isEnabled() || !close ? static_cast<QWidget*>(cmdCalcIncomeIn) : close)
+            ->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void OrderIncomePage::readFacts(orders::ExistingOrderFacts& facts) const
+{
+    facts.commissionPaying = chkCommissionPayingOrder->isChecked();
+    facts.incomeInCalculated = chkIncomeCommissionsCalculated->isChecked();
 }

@@ -10,16 +10,24 @@
 class QCheckBox;
 class QPushButton;
 
-// The page's controls under the names the window and its tests use (the
-// amount boxes go to the window's AmountBoxes).
-struct OrderIncomeControls {
+namespace orders {
+struct ExistingOrderFacts;
+}
+
+// The calculated flag is set by "C&alc Income In", which the window runs
+// with the order's save, not by the keyboard: the focus goes on to the
+// command, or to the window's Close when the command cannot be used.
+class OrderIncomePage : public QWidget {
+public:
+    // The page's amount boxes go to `amounts`.
+    OrderIncomePage(orders::PageHost host, orders::AmountBoxes& amounts, QWidget* parent = nullptr);
+
+    // What the save of a stored order checks of the income-in.
+    void readFacts(orders::ExistingOrderFacts& facts) const;
+
+    // The page's controls under the names the window and its tests use.
     QCheckBox* chkCommissionPayingOrder = nullptr;
     QCheckBox* chkIncomePaymentPaid = nullptr;
     QCheckBox* chkIncomeCommissionsCalculated = nullptr;
     QPushButton* cmdCalcIncomeIn = nullptr;
-};
-
-class OrderIncomePage : public QWidget {
-public:
-    OrderIncomePage(OrderIncomeControls& controls, orders::AmountBoxes& amounts, QWidget* parent = nullptr);
 };

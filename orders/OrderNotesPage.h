@@ -11,8 +11,16 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// The page's controls under the names the window and its tests use.
-struct OrderNotesControls {
+class OrderNotesPage : public QWidget {
+public:
+    explicit OrderNotesPage(QWidget* parent = nullptr);
+
+    // The pages of a saved order (none before its first save) in a viewer of
+    // the document imaging library, created by its class name, with the
+    // customer's name in its caption.
+    void viewContracts(qint32 location, qint32 order, const QString& customer) const;
+
+    // The page's controls under the names the window and its tests use.
     QLineEdit* txtProviderAccountID = nullptr;
     QPlainTextEdit* txtInvoiceNotes = nullptr;
     QPlainTextEdit* txtCommentsHappyCall = nullptr;
@@ -20,9 +28,4 @@ struct OrderNotesControls {
     QLineEdit* txtHappyCallPerson = nullptr;
     QCheckBox* chkCustomerPurchasedWarranty = nullptr;
     QPushButton* cmdViewContracts = nullptr;
-};
-
-class OrderNotesPage : public QWidget {
-public:
-    explicit OrderNotesPage(OrderNotesControls& controls, QWidget* parent = nullptr);
 };

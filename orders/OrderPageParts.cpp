@@ -4,6 +4,7 @@
 #include "core/controls/BoundControls.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/NumericEdit.h"
+#include "platform/runtime/VbValue.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -37,6 +38,22 @@ private:
 };
 
 } // namespace
+
+bool listFlag(const QVariant& value)
+{
+    const QString text = value.toString().trimmed();
+    if (text.compare(u"true", Qt::CaseInsensitive) == 0) { return true; }
+    return !text.isEmpty() && vb::Val(text) != 0;
+}
+
+QVariant listValue(const QVariant& value) { return value.toString().isEmpty() ? QVariant() : value; }
+
+Currency amountIn(const AmountBoxes& amounts, const QString& column)
+{
+    const NumericEdit* box = amounts.value(column.toLower());
+    if (!box) { return Currency(); }
+    return Currency::parse(box->text().trimmed()).value_or(Currency());
+}
 
 NumericEdit* amountBox(QWidget* parent, const QString& column, AmountBoxes& amounts)
 {

@@ -6,6 +6,10 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
+#include "platform/runtime/Currency.h"
+#include <functional>
+#include <memory>
 
 class DateCombo;
 class NumericEdit;
@@ -18,12 +22,41 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
+namespace dao {
+class Database;
+}
+
 namespace orders {
+
+// What a page asks of the window it is on. A page works on the shop's data
+// the window has now, and reports a failure of a handler in the window's
+// error box under the handler's name.
+struct PageHost {
+    std::function<std::shared_ptr<dao::Database>()> database;
+    std::function<void(const QString& procedure, const std::function<void()>& handler)> guarded;
+    // The order's location and number; the number is not yet drawn (-1 or
+    // 0) until the order's first save.
+    std::function<qint32()> location;
+    std::function<qint32()> order;
+    // Whether the order shown was never saved.
+    std::function<bool()> newOrder;
+    // Where the focus goes from a flag the keyboard does not set when the
+    // command beside it cannot be used.
+    QWidget* close = nullptr;
+};
+
+// A list's flag column as the list holds it ("true" or "-1" is True; "false",
+// "0" and empty text, a Null flag, are not).
+bool listFlag(const QVariant& value);
+// A list's column as the list holds it, with empty text read as Null.
+QVariant listValue(const QVariant& value);
 
 // The order's amount boxes by column, in lower case: every page adds the
 // amounts it shows; the window's running totals and a new order's zeros go
 // over all of them.
 using AmountBoxes = QHash<QString, NumericEdit*>;
+// The amount the box of a column shows (0 for an empty box, or no box).
+Currency amountIn(const AmountBoxes& amounts, const QString& column);
 
 // A money box of a column of tblOrderHeader (2 decimals, right-aligned, as
 // wide as the largest amount), named "db" and the column, kept in `amounts`.

@@ -10,16 +10,29 @@
 class QCheckBox;
 class QPushButton;
 
-// The page's controls under the names the window and its tests use (the
-// amount boxes go to the window's AmountBoxes).
-struct OrderPayoutControls {
+namespace orders {
+enum class PromotionKind;
+}
+
+// The calculated and paid flags are set by their calculations, not by the
+// keyboard: the focus goes on to the command, or to the window's Close.
+class OrderPayoutPage : public QWidget {
+public:
+    // The page's amount boxes go to `amounts`.
+    OrderPayoutPage(orders::PageHost host, orders::AmountBoxes& amounts, QWidget* parent = nullptr);
+
+    // "Calculate Payout Int&aller": the actual installer payouts from the
+    // possible ones, for an order of `kind` with `receivers` receivers (the
+    // stored lines are counted when asked). False when refused or declined.
+    bool calculateInstallerPayout(orders::PromotionKind kind, qint64 receivers);
+
+    // The page's controls under the names the window and its tests use.
     QCheckBox* chkPayoutInstallationCalculated = nullptr;
     QCheckBox* chkPayoutInstallerPaid = nullptr;
     QCheckBox* chkPayoutSalesRepPaid = nullptr;
     QPushButton* cmdCalculatePayoutInstaller = nullptr;
-};
 
-class OrderPayoutPage : public QWidget {
-public:
-    OrderPayoutPage(OrderPayoutControls& controls, orders::AmountBoxes& amounts, QWidget* parent = nullptr);
+private:
+    orders::PageHost m_host;
+    const orders::AmountBoxes& m_amounts;
 };

@@ -4,7 +4,6 @@
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
 #include "core/PromotionPicker.h"
-#include "core/UnitAssignment.h"
 #include "core/WaitCursor.h"
 #include "core/WindowOpeners.h"
 #include "core/SqlLiterals.h"
@@ -19,25 +18,18 @@
 #include "core/entry/SaveRefused.h"
 #include "core/entry/clsDAOEntry.h"
 #include "core/funcDAOResultset.h"
-#include "core/controls/BoxEvents.h"
 #include "orders/InvoicePrinting.h"
-#include "core/controls/CardNumberBox.h"
 #include "orders/OrderWindowLink.h"
-#include "core/controls/modPhoneCheck.h"
 #include "orders/rules/CustomerRowMap.h"
-#include "orders/rules/DefaultSalesTax.h"
 #include "orders/rules/ExistingOrderChecks.h"
 #include "orders/rules/IncomeIn.h"
-#include "orders/rules/InstallerCapacity.h"
 #include "orders/rules/InstallerFilter.h"
-#include "orders/rules/InstallerPayout.h"
 #include "orders/rules/OrderLineQueries.h"
 #include "orders/rules/OrderLines.h"
 #include "orders/rules/OrderSavePlanner.h"
 #include "orders/rules/OrderTotals.h"
 #include "orders/rules/PaysFlagsPlanner.h"
 #include "orders/rules/PromotionFieldMap.h"
-#include "orders/rules/ReceiverLines.h"
 #include "orders/rules/ServiceCallWording.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/ListsTogether.h"
@@ -45,24 +37,20 @@
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/Recordset.h"
-#include "platform/dao/RecordsetModel.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/MessageService.h"
 #include "platform/runtime/VbValue.h"
 
 #include <QtCore/QDate>
-#include <QtCore/QIdentityProxyModel>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTime>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
-#include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
 
 using orders::RunningTotal;
@@ -103,108 +91,6 @@ EntryWindow::Settings orderSettings()
 
 const QString kCaption = QStringLiteral("Enter New Order");
 
-
-
-// A list's flag column as the list holds it ("true" or "-1" is True; "false",
-// "0" and empty text, a Null flag, are not).
-bool listFlag(const QVariant& value)
-{
-    const QString text = value.toString().trimmed();
-    if (text.compare(u"true", Qt::CaseInsensitive) == 0) { return true; }
-    return !text.isEmpty() && vb::Val(text) != 0;
-}
-
-// A list's column as the list holds it, with empty text read as Null.
-QVariant listValue(const QVariant& value)
-{
-    return value.toString().isEmpty() ? QVariant() : value;
-}
-
-// The grid's columns of tblOrderDetail, in the order shown.
-const char* const kLineColumns[] = {"PrimaryReceiver", "ProductTypeCode", "ReceiverLineNumber", "ModelNumber",
-                                    "SerialNumber", "CardNumber", "ReceiverNumber"};
-
-QString lineCaption(const QString& field)
-{
-    static const QHash<QString, QString> fixed = {{QStringLiteral("primaryreceiver"), QStringLiteral("Pri-Rec")},
-                                                  {QStringLiteral("producttypecode"), QStringLiteral("P/T Code")},
-                                                  {QStringLiteral("receiverlinenumber"), QStringLiteral("Rec #")},
-                                                  {QStringLiteral("modelnumber"), QStringLiteral("Model #")}};
-    const QString key = field.toLower();
-    if (const auto it = fixed.find(key); it != fixed.end()) { return *it; }
-    // The equipment numbers take the captions of the location's provider.
-    QString provider;
-    QString plain;
-    if (key == u"serialnumber") {
-        provider = gclsData ? gclsData->SerialNumberCaption() : QString();
-        plain = QStringLiteral("Serial Number");
-    } else if (key == u"cardnumber") {
-        provider = gclsData ? gclsData->CardNumberCaption() : QString();
-        plain = QStringLiteral("Card Number");
-    } else if (key == u"receivernumber") {
-        provider = gclsData ? gclsData->ReceiverNumberCaption() : QString();
-        plain = QStringLiteral("Receiver Number");
-    }
-    if (!provider.isEmpty()) { return provider; }
-    return plain.isEmpty() ? field : plain;
-}
-
-// The order's lines under the grid's captions. The primary receiver's tick
-// can be clicked: the click asks the window to choose (or clear) the line,
-// as a double-click does.
-class OrderLinesCaptions : public QIdentityProxyModel {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-
-    std::function<void(int row)> primaryClicked;
-
-    bool isPrimaryColumn(const QModelIndex& index) const
-    {
-        return index.isValid()
-            && QIdentityProxyModel::headerData(index.column(), Qt::Horizontal, Qt::DisplayRole)
-                   .toString()
-                   .compare(QLatin1String("PrimaryReceiver"), Qt::CaseInsensitive)
-            == 0;
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        Qt::ItemFlags f = QIdentityProxyModel::flags(index);
-        if (isPrimaryColumn(index)) { f |= Qt::ItemIsUserCheckable; }
-        return f;
-    }
-
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override
-    {
-        if (role == Qt::CheckStateRole && isPrimaryColumn(index)) {
-            // The lines are written by the window, which shows them again.
-            if (primaryClicked) { primaryClicked(index.row()); }
-            return false;
-        }
-        return QIdentityProxyModel::setData(index, value, role);
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        const QVariant name = QIdentityProxyModel::headerData(section, orientation, Qt::DisplayRole);
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) { return lineCaption(name.toString()); }
-        return QIdentityProxyModel::headerData(section, orientation, role);
-    }
-
-    // A flag shows as a tick, not as the words true and false.
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role == Qt::DisplayRole || role == Qt::CheckStateRole) {
-            const QVariant value = QIdentityProxyModel::data(index, Qt::DisplayRole);
-            if (value.typeId() == QMetaType::Bool) {
-                if (role == Qt::DisplayRole) { return QVariant(); }
-                return value.toBool() ? Qt::Checked : Qt::Unchecked;
-            }
-        }
-        return QIdentityProxyModel::data(index, role);
-    }
-};
-
 // Tabs of vsTab.
 constexpr int kIncomeTab = 5;
 constexpr int kPayoutTab = 6;
@@ -241,14 +127,13 @@ frmOrderNew::frmOrderNew(QWidget* parent) : EntryWindow(orderSettings(), parent)
     top->addWidget(cmdPrint);
 
     vsTab = named(new QTabWidget(body()), "vsTab");
-    vsTab->addTab(new OrderCustomerPage(*this), QStringLiteral("Custo&mer Info"));
-    vsTab->addTab(new OrderInfoPage(*this, m_amounts), QStringLiteral("Or&der Info"));
-    vsTab->addTab(new OrderPaymentPage(*this, m_amounts), QStringLiteral("Pa&yment Info"));
-    vsTab->addTab(new OrderInstallationPage(*this), QStringLiteral("&Installation Inf&o"));
-    vsTab->addTab(new OrderNotesPage(*this), QStringLiteral("&Notes/Contract"));
-    vsTab->addTab(new OrderIncomePage(*this, m_amounts), QStringLiteral("Income In"));
-    vsTab->addTab(new OrderPayoutPage(*this, m_amounts), QStringLiteral("Payout"));
-    showOrderLines();
+    vsTab->addTab(m_customer = new OrderCustomerPage(pageHost()), QStringLiteral("Custo&mer Info"));
+    vsTab->addTab(m_info = new OrderInfoPage(pageHost(), m_amounts), QStringLiteral("Or&der Info"));
+    vsTab->addTab(m_payment = new OrderPaymentPage(pageHost(), m_amounts), QStringLiteral("Pa&yment Info"));
+    vsTab->addTab(m_installation = new OrderInstallationPage(pageHost()), QStringLiteral("&Installation Inf&o"));
+    vsTab->addTab(m_notes = new OrderNotesPage, QStringLiteral("&Notes/Contract"));
+    vsTab->addTab(m_income = new OrderIncomePage(pageHost(), m_amounts), QStringLiteral("Income In"));
+    vsTab->addTab(m_payout = new OrderPayoutPage(pageHost(), m_amounts), QStringLiteral("Payout"));
 
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -260,6 +145,20 @@ frmOrderNew::frmOrderNew(QWidget* parent) : EntryWindow(orderSettings(), parent)
 
 frmOrderNew::~frmOrderNew() = default;
 
+orders::PageHost frmOrderNew::pageHost()
+{
+    orders::PageHost host;
+    host.database = [this] { return database(); };
+    host.guarded = [this](const QString& procedure, const std::function<void()>& handler) {
+        guarded(procedure, handler, false);
+    };
+    host.location = [this] { return LocationNum(); };
+    host.order = [this] { return OrderNum(); };
+    host.newOrder = [this] { return PushedButton() == 0; };
+    host.close = cmdClose();
+    return host;
+}
+
 qint32 frmOrderNew::LocationNum() const { return keyValue(QStringLiteral("LocationNum")).toInt(); }
 void frmOrderNew::setLocationNum(qint32 location) { setKeyValue(QStringLiteral("LocationNum"), location); }
 qint32 frmOrderNew::OrderNum() const { return keyValue(QStringLiteral("OrderNum")).toInt(); }
@@ -267,39 +166,18 @@ void frmOrderNew::setOrderNum(qint32 order) { setKeyValue(QStringLiteral("OrderN
 
 NumericEdit* frmOrderNew::amountBox(const QString& column) const { return m_amounts.value(column.toLower()); }
 
-Currency frmOrderNew::amountOf(const QString& column) const
-{
-    const NumericEdit* box = amountBox(column);
-    if (!box) { return Currency(); }
-    return Currency::parse(box->text().trimmed()).value_or(Currency());
-}
+Currency frmOrderNew::amountOf(const QString& column) const { return orders::amountIn(m_amounts, column); }
 
-QAbstractItemModel* frmOrderNew::orderLines() const { return m_linesShown; }
-
-void frmOrderNew::showOrderLines()
-{
-    m_lines = new dao::RecordsetModel(this);
-    auto* captions = new OrderLinesCaptions(this);
-    captions->setSourceModel(m_lines);
-    captions->primaryClicked = [this](int row) {
-        // The tick acts on its own line, which becomes the grid's current one
-        // (the lines read again after a change leave the grid without one).
-        dbGridOrderDetail->setCurrentIndex(
-            m_linesShown->index(row, dbGridOrderDetail->horizontalHeader()->logicalIndex(0)));
-        changeLines("dbGridOrderDetail_DblClick",
-                    [row](orders::ReceiverLines& lines) { return lines.doubleClick(0, row); });
-    };
-    m_linesShown = captions;
-    dbGridOrderDetail->setModel(captions);
-}
+QAbstractItemModel* frmOrderNew::orderLines() const { return m_info->orderLines(); }
 
 void frmOrderNew::cmdPrint_Click()
 {
     // The order as stored: its keys from the boxes, the window not saved first.
     WaitCursor wait;
     guarded(QStringLiteral("OkButton_Click"), [this] {
-        orders::printOrderPapers({txtLocationNum->text(), txtOrderNum->text(), cboProgrammingProviderID->Value(),
-                                  txtCustNum->text(), dbPromotionTypeID->text()});
+        orders::printOrderPapers({txtLocationNum->text(), txtOrderNum->text(),
+                                  m_info->cboProgrammingProviderID->Value(), m_customer->txtCustNum->text(),
+                                  dbPromotionTypeID->text()});
     }, false);
 }
 
@@ -316,106 +194,17 @@ void frmOrderNew::connectRunningTotals()
 void frmOrderNew::connectEvents()
 {
     connectRunningTotals();
-
-    // The tax group's rate.
-    connect(cboTaxGroupCode, &GridCombo::closeUp, this, [this] { guarded(QStringLiteral("cboTaxGroupCode_CloseUp"), [this] { taxGroupChosen(); }, false); });
-    BoxEvents::onKeyRelease(cboTaxGroupCode, [this] { guarded(QStringLiteral("cboTaxGroupCode_KeyPress"), [this] { taxGroupChosen(); }, false); });
-
-    // The credit-card frame.
-    connect(cboPaymentType, &GridCombo::closeUp, this, &frmOrderNew::showCreditCardFrame);
-    BoxEvents::onKeyRelease(cboPaymentType, [this] { showCreditCardFrame(); });
-    connect(chkCreditCardRequired, &QCheckBox::stateChanged, this, &frmOrderNew::showCreditCardFrame);
-
-    BoxEvents::onChosen(chkSameAsBillTo, [this] {
-        guarded(QStringLiteral("chkSameAsBillTo_Click"), [this] { sameAsBillTo(); }, false);
-    });
-
-    // Phone boxes.
-    const QString phoneKeys = QStringLiteral("()-. xX/0123456789");
-    for (QLineEdit* phone : {txtHomePhone, txtWorkPhoneNumber, txtAltPhone}) {
-        BoxEvents::restrictKeys(phone, phoneKeys);
-        BoxEvents::onLeave(phone, [phone] {
-            if (!phone->text().trimmed().isEmpty()) { checkPhoneNumber(phone, gsDefaultAreaCode, false); }
-        });
-        BoxEvents::onDoubleClick(phone, [phone] {
-            if (!phone->text().trimmed().isEmpty()) { checkPhoneNumber(phone, gsDefaultAreaCode, true); }
-        });
-    }
-
-    // Address and zip codes.
-    BoxEvents::onLeave(txtAddr1, [this] { txtZip->setFocus(Qt::TabFocusReason); });
-    const QString zipKeys = QStringLiteral("-.0123456789");
-    BoxEvents::restrictKeys(txtZip, zipKeys);
-    BoxEvents::restrictKeys(txtShipZipCode, zipKeys);
-    BoxEvents::onEnter(txtZip, [this] {
-        if (txtZip->text().trimmed().size() == 5) { guarded(QStringLiteral("txtZip_KeyPress"), [this] { LookupBillToZip(); }, false); }
-    });
-    BoxEvents::onEnter(txtShipZipCode, [this] {
-        if (txtShipZipCode->text().trimmed().size() == 5) {
-            guarded(QStringLiteral("txtShipZipCode_KeyPress"), [this] { LookupShipToZip(); }, false);
-        }
-    });
-    BoxEvents::onLeave(txtZip, [this] {
-        // An empty box is no zip to look up: the person may fill in the city by hand.
-        if (PushedButton() == 0 && !m_billToZipFound && !txtZip->text().trimmed().isEmpty()) {
-            guarded(QStringLiteral("txtZip_LostFocus"), [this] { LookupBillToZip(); }, false);
-        }
-    });
-
-    // The counties and installers of the state chosen.
-    connect(cboState, &GridCombo::closeUp, this, [this] { guarded(QStringLiteral("cboState_CloseUp"), [this] { LoadCountiesAndInstallers(); }, false); });
-    BoxEvents::onKeyRelease(cboState, [this] { guarded(QStringLiteral("cboState_KeyPress"), [this] { LoadCountiesAndInstallers(); }, false); });
-
-    // The installer's day.
-    const auto capacity = [this] { guarded(QStringLiteral("cboInstaller_CloseUp"), [this] { CheckInstallerCapacity(); }, false); };
-    connect(cboInstaller, &GridCombo::closeUp, this, capacity);
-    BoxEvents::onKeyRelease(cboInstaller, capacity);
-    connect(datInitialInstallationDate, &DateCombo::closeUp, this, capacity);
-    BoxEvents::onKeyRelease(datInitialInstallationDate->lineEdit(), [this, capacity] {
-        if (!datInitialInstallationDate->isNull() && !datInitialInstallationDate->hasInvalidText()) { capacity(); }
-    });
-
-    // Lists whose value comes from the promotion, and the status chosen with the mouse.
-    BoxEvents::fixList(cboProgrammingProviderID);
-    BoxEvents::fixList(cboTaxCode);
-    BoxEvents::discardTyping(cboOrderStatus);
-
-    // Calculated and paid flags are set by their calculations, not by the keyboard.
-    const auto moveTo = [this](QPushButton* target) {
-        (target->isEnabled() ? static_cast<QWidget*>(target) : cmdClose())->setFocus(Qt::OtherFocusReason);
-    };
-    BoxEvents::onFocusIn(chkIncomeCommissionsCalculated, [this, moveTo] { moveTo(cmdCalcIncomeIn); });
-    BoxEvents::onFocusIn(chkPayoutInstallationCalculated, [this, moveTo] { moveTo(cmdCalculatePayoutInstaller); });
-    for (QCheckBox* paid : {chkPayoutInstallerPaid, chkPayoutSalesRepPaid}) {
-        connect(paid, &QCheckBox::clicked, this, [this] { cmdClose()->setFocus(Qt::OtherFocusReason); });
-    }
+    m_customer->stateChanged = [this] { LoadCountiesAndInstallers(); };
+    m_info->taxRateChanged = [this] { RecalcOrderTotals(); };
+    m_info->linesChanged = [this] { windowActivated(); };
 
     connect(cmdPrint, &QPushButton::clicked, this, &frmOrderNew::cmdPrint_Click);
-    connect(cmdPromotionSelection, &QPushButton::clicked, this, &frmOrderNew::cmdPromotionSelection_Click);
-    connect(cmdAddEquipment, &QPushButton::clicked, this, &frmOrderNew::cmdEquipmentAdd_Click);
-    connect(cmdEditEquipment, &QPushButton::clicked, this, &frmOrderNew::cmdEquipmentEdit_Click);
-    connect(cmdRemoveEquipment, &QPushButton::clicked, this, &frmOrderNew::cmdEquipmentRemove_Click);
-    connect(cmdMoveUp, &QPushButton::clicked, this, [this] {
-        changeLines("cmdUp_Click", [this](orders::ReceiverLines& lines) { return lines.moveUp(currentLine()); });
-    });
-    connect(cmdMoveDown, &QPushButton::clicked, this, [this] {
-        changeLines("cmdDown_Click", [this](orders::ReceiverLines& lines) { return lines.moveDown(currentLine()); });
-    });
-    connect(dbGridOrderDetail, &QTableView::doubleClicked, this, [this](const QModelIndex& cell) {
-        // The "Pri-Rec" tick took the double-click's first click already: a
-        // second change would put the line back as it was.
-        if (m_lines->headerData(cell.column(), Qt::Horizontal).toString().compare(QLatin1String(kLineColumns[0]),
-                                                                                  Qt::CaseInsensitive)
-            == 0) {
-            return;
-        }
-        // A double-click on a data cell (hit-test code 0).
-        changeLines("dbGridOrderDetail_DblClick",
-                    [this](orders::ReceiverLines& lines) { return lines.doubleClick(0, currentLine()); });
-    });
-    connect(cmdViewContracts, &QPushButton::clicked, this, &frmOrderNew::cmdViewContracts_Click);
-    connect(cmdCalcIncomeIn, &QPushButton::clicked, this, &frmOrderNew::cmdCalcIncomeIn_Click);
-    connect(cmdCalculatePayoutInstaller, &QPushButton::clicked, this, &frmOrderNew::cmdCalcPayoutInstallation_Click);
+    connect(m_info->cmdPromotionSelection, &QPushButton::clicked, this, &frmOrderNew::cmdPromotionSelection_Click);
+    connect(m_info->cmdAddEquipment, &QPushButton::clicked, this, &frmOrderNew::cmdEquipmentAdd_Click);
+    connect(m_notes->cmdViewContracts, &QPushButton::clicked, this, &frmOrderNew::cmdViewContracts_Click);
+    connect(m_income->cmdCalcIncomeIn, &QPushButton::clicked, this, &frmOrderNew::cmdCalcIncomeIn_Click);
+    connect(m_payout->cmdCalculatePayoutInstaller, &QPushButton::clicked, this,
+            &frmOrderNew::cmdCalcPayoutInstallation_Click);
 
     // Save: the order window's own click handler instead of the template's.
     disconnect(cmdNew(), nullptr, this, nullptr);
@@ -438,22 +227,15 @@ QVariantMap frmOrderNew::rowParameters() const
     return {{QStringLiteral("location"), LocationNum()}, {QStringLiteral("order"), OrderNum()}};
 }
 
-void frmOrderNew::showCardNumbers()
-{
-    const CardNumberBox::Shown numbers = CardNumberBox::shownToUser();
-    for (CardNumberBox* box : {txtCreditCardNumber, txtSocialSecurityNumber, txtDriversLicenseNumber}) {
-        box->setShown(numbers);
-    }
-}
-
 void frmOrderNew::Load()
 {
     if (m_loaded) { return; }
     m_loaded = true;
-    lblDirectionsComments->setText(QStringLiteral("Directions &&") + QChar(10) + QStringLiteral("Comments:"));
+    m_customer->lblDirectionsComments->setText(QStringLiteral("Directions &&") + QChar(10)
+                                               + QStringLiteral("Comments:"));
     vsTab->setTabEnabled(kIncomeTab, gbIncomePayout);
     vsTab->setTabEnabled(kPayoutTab, gbIncomePayout);
-    showCardNumbers();
+    m_payment->showCardNumbers();
     // A failure ends the load where it happened: the lists after it stay empty.
     guarded(QStringLiteral("frmOrderNew.Form_Load"), [this] {
         orders::ensureOrderIndexes(*database());
@@ -464,41 +246,53 @@ void frmOrderNew::Load()
 void frmOrderNew::fillLists(bool loading)
 {
     const std::shared_ptr<dao::Database> db = database();
+    const OrderCustomerPage& customer = *m_customer;
+    const OrderInfoPage& info = *m_info;
+    const OrderPaymentPage& payment = *m_payment;
+    const OrderInstallationPage& installation = *m_installation;
     // Each list and the statement it is filled from, in the order they are filled.
     QList<std::pair<GridCombo*, QString>> lists;
-    lists.append({cboOrderStatus, QStringLiteral("SELECT OrderStatusID, Description FROM [tlkpOrderStatusCodes]")});
-    lists.append({cboDepartment, QStringLiteral("SELECT DepartmentID, Description FROM [tlkpDepartments]")});
-    lists.append({cboSalesmanCode, QStringLiteral("SELECT SALESMANCODE, SALESMANFULLNAME FROM [tlkpSalesman] "
-                                                  "WHERE [ACTIVE] = TRUE ORDER BY SALESMANFULLNAME")});
-    lists.append({cboAdTracker, QStringLiteral("SELECT ADTRACKERID, ADTRACKERDESCRIPTION, SaleType FROM [tlkpAdTracker] "
-                                               "ORDER BY [ADTRACKERDESCRIPTION]")});
-    lists.append({cboTimeSlot, QStringLiteral("SELECT InstallTimeID, InstallDesc FROM [tlkpInstallTime] "
-                                              "ORDER BY [InstallTimeID]")});
+    lists.append({customer.cboOrderStatus,
+                  QStringLiteral("SELECT OrderStatusID, Description FROM [tlkpOrderStatusCodes]")});
+    lists.append({customer.cboDepartment, QStringLiteral("SELECT DepartmentID, Description FROM [tlkpDepartments]")});
+    lists.append({customer.cboSalesmanCode, QStringLiteral("SELECT SALESMANCODE, SALESMANFULLNAME FROM [tlkpSalesman] "
+                                                           "WHERE [ACTIVE] = TRUE ORDER BY SALESMANFULLNAME")});
+    lists.append({customer.cboAdTracker,
+                  QStringLiteral("SELECT ADTRACKERID, ADTRACKERDESCRIPTION, SaleType FROM [tlkpAdTracker] "
+                                 "ORDER BY [ADTRACKERDESCRIPTION]")});
+    lists.append({installation.cboTimeSlot, QStringLiteral("SELECT InstallTimeID, InstallDesc FROM [tlkpInstallTime] "
+                                                           "ORDER BY [InstallTimeID]")});
     // The installers follow the order's zip code once it is known (LoadCountiesAndInstallers).
     if (loading) {
-        lists.append({cboInstaller, QStringLiteral("SELECT InstallerID, Installer FROM [tlkpInstaller] WHERE [ACTIVE] = TRUE "
-                                                   "ORDER BY [Installer]")});
+        lists.append({installation.cboInstaller,
+                      QStringLiteral("SELECT InstallerID, Installer FROM [tlkpInstaller] WHERE [ACTIVE] = TRUE "
+                                     "ORDER BY [Installer]")});
     }
     const QString states = QStringLiteral("SELECT StateCode, Name FROM [tlkpState] ORDER BY [Name]");
     if (loading) {
-        lists.append({cboState, states});
+        lists.append({customer.cboState, states});
         const bool shipTo = m_useShipTo.value_or(gclsData && gclsData->UseShipToAddress());
-        vseTabShippingInfo->setTabEnabled(1, shipTo);
-        if (shipTo) { lists.append({cboShipStateCode, states}); }
-        lists.append({cboDLStateCode, states});
+        customer.vseTabShippingInfo->setTabEnabled(1, shipTo);
+        if (shipTo) { lists.append({customer.cboShipStateCode, states}); }
+        lists.append({payment.cboDLStateCode, states});
     }
-    lists.append({cboDwellingType, QStringLiteral("SELECT TypeofDwellingID, Description FROM [tlkpTypeOfDwelling] "
-                                                  "ORDER BY [Description]")});
-    lists.append({cboProgrammingProviderID, QStringLiteral("SELECT ProgrammingProviderID, ProgrammingProviderDescription "
-                                                           "FROM [tlkpProgrammingProviders] "
-                                                           "ORDER BY [ProgrammingProviderDescription]")});
-    lists.append({cboPaymentType, QStringLiteral("SELECT PaymentTypeID, Description, CreditCardValidation "
-                                                 "FROM [tlkpPymtType] ORDER BY [Description]")});
-    lists.append({cboCCType, QStringLiteral("SELECT CCTypeID, Description FROM [tlkpCreditCardType] ORDER BY [Description]")});
-    lists.append({cboInstallationCode, QStringLiteral("SELECT InstallationCode, Description FROM [tlkpInstallCode] "
-                                                      "ORDER BY [Description]")});
-    lists.append({cboTaxGroupCode, QStringLiteral("SELECT TaxGroupCode, Description, TotalTaxRate FROM [tlkpTaxGroup]")});
-    lists.append({cboTaxCode, QStringLiteral("SELECT TaxCode, Description, Taxable FROM [tlkpTaxCodes]")});
+    lists.append({customer.cboDwellingType,
+                  QStringLiteral("SELECT TypeofDwellingID, Description FROM [tlkpTypeOfDwelling] "
+                                 "ORDER BY [Description]")});
+    lists.append({info.cboProgrammingProviderID,
+                  QStringLiteral("SELECT ProgrammingProviderID, ProgrammingProviderDescription "
+                                 "FROM [tlkpProgrammingProviders] "
+                                 "ORDER BY [ProgrammingProviderDescription]")});
+    lists.append({payment.cboPaymentType, QStringLiteral("SELECT PaymentTypeID, Description, CreditCardValidation "
+                                                         "FROM [tlkpPymtType] ORDER BY [Description]")});
+    lists.append({payment.cboCCType,
+                  QStringLiteral("SELECT CCTypeID, Description FROM [tlkpCreditCardType] ORDER BY [Description]")});
+    lists.append({installation.cboInstallationCode,
+                  QStringLiteral("SELECT InstallationCode, Description FROM [tlkpInstallCode] "
+                                 "ORDER BY [Description]")});
+    lists.append({info.cboTaxGroupCode,
+                  QStringLiteral("SELECT TaxGroupCode, Description, TotalTaxRate FROM [tlkpTaxGroup]")});
+    lists.append({info.cboTaxCode, QStringLiteral("SELECT TaxCode, Description, Taxable FROM [tlkpTaxCodes]")});
 
     // On the shop's server the lists come in one wait for its answer; each
     // is still opened (and fails, where it does) in its turn.
@@ -514,9 +308,16 @@ void frmOrderNew::fillLists(bool loading)
     }
 }
 
+void frmOrderNew::refillLists()
+{
+    const QVariant rep = m_customer->cboSalesmanCode->Value();
+    fillLists(false);
+    keepFormerSalesRep(rep);
+}
+
 void frmOrderNew::keepFormerSalesRep(const QVariant& rep)
 {
-    orders::keepFormerSalesRep(*cboSalesmanCode, *database(), rep);
+    orders::keepFormerSalesRep(*m_customer->cboSalesmanCode, *database(), rep);
 }
 
 void frmOrderNew::Display()
@@ -554,42 +355,33 @@ bool frmOrderNew::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
                           dao::dbText, false, false);
         entry().UpdateColumn(QStringLiteral("CCSecurityCode"), QVariant());
         if (!m_showingSaved || !areaListsCurrent()) { LoadCountiesAndInstallers(); }
-        cboCounty->setValue(rsIn->Fields(QStringLiteral("CountyID")).Value());
+        m_customer->cboCounty->setValue(rsIn->Fields(QStringLiteral("CountyID")).Value());
     } else {
-        cboOrderStatus->setValue(0);
+        m_customer->cboOrderStatus->setValue(0);
         // A new order's amounts start at 0.00, not empty.
         for (NumericEdit* box : std::as_const(m_amounts)) {
             if (box->text().trimmed().isEmpty()) { box->setValue(0); }
         }
     }
-    if (txtEnteredBy->text().trimmed().isEmpty()) { txtEnteredBy->setText(gsUserID); }
-    if (datCallDate->isNull()) { datCallDate->setDate(QDate::currentDate()); }
-    if (!txtCallTime->time()) { txtCallTime->setText(QTime::currentTime().toString(QStringLiteral("h:mm AP"))); }
+    if (m_customer->txtEnteredBy->text().trimmed().isEmpty()) { m_customer->txtEnteredBy->setText(gsUserID); }
+    if (m_customer->datCallDate->isNull()) { m_customer->datCallDate->setDate(QDate::currentDate()); }
+    if (!m_customer->txtCallTime->time()) {
+        m_customer->txtCallTime->setText(QTime::currentTime().toString(QStringLiteral("h:mm AP")));
+    }
     SetServiceCallWording();
     if (stored) { ApplyDefaultSalesTax(); }
     // An order paid by card shows its card fields from the start.
-    showCreditCardFrame();
-    openOrderLines();
-    if (cboState->Value().toString().trimmed().isEmpty()) {
-        cboState->setValue(m_currentState.trimmed().isEmpty() ? gsDefaultStateCode : m_currentState);
+    m_payment->showCreditCardFrame();
+    m_info->openOrderLines(rowParameters());
+    if (m_customer->cboState->Value().toString().trimmed().isEmpty()) {
+        m_customer->cboState->setValue(m_currentState.trimmed().isEmpty() ? gsDefaultStateCode : m_currentState);
         LoadCountiesAndInstallers();
     }
     if (stored) {
         // The list holds the active installers; the order's own is added when
         // it is no longer active, as its sales rep is.
-        const std::shared_ptr<dao::Database> db = database();
         keepFormerSalesRep(rsIn->Fields(QStringLiteral("SalesmanCode")).Value());
-        const QVariant installer = rsIn->Fields(QStringLiteral("InstallerID")).Value();
-        if (cboInstaller->selectedRow() < 0 && vb::Val(vb::CStr(vb::Nz(installer, 0))) > 0) {
-            auto rs = db->OpenRecordset(
-                QStringLiteral("SELECT InstallerID, Installer FROM [tlkpInstaller] WHERE [InstallerID] = :installer"),
-                dao::dbOpenSnapshot, 0, {{QStringLiteral("installer"), installer}});
-            if (!rs->EOF_()) {
-                const QVariant id = rs->Fields(QStringLiteral("InstallerID")).Value();
-                funcDAOResultset::FillListFromRecordset(cboInstaller, *rs, false, std::nullopt, true);
-                cboInstaller->setValue(id);
-            }
-        }
+        m_installation->keepFormerInstaller(rsIn->Fields(QStringLiteral("InstallerID")).Value());
     }
     return true;
 }
@@ -599,7 +391,7 @@ bool frmOrderNew::PreSave()
     m_customerWrite = CustomerWrite::None;
     m_incomeInReceivers.reset();
     using orders::OrderSavePlanner;
-    switch (OrderSavePlanner::preSaveBranch(txtPromoID->text(), entry().AddMode(), CustomerType())) {
+    switch (OrderSavePlanner::preSaveBranch(m_info->txtPromoID->text(), entry().AddMode(), CustomerType())) {
     case OrderSavePlanner::Branch::RefuseNoPromotion: {
         const orders::Prompt refusal = OrderSavePlanner::noPromotionPrompt();
         MsgBox(refusal.text, refusal.buttons, refusal.title);
@@ -621,7 +413,7 @@ bool frmOrderNew::PreSave()
 bool frmOrderNew::newCustomerComplete()
 {
     for (const QString& name : orders::OrderSavePlanner::requiredCustomerControls()) {
-        QWidget* control = namedControl(name);
+        QWidget* control = m_customer->namedControl(name);
         if (!control || entry().PreSaveValue(control)) { continue; }
         vsTab->setCurrentIndex(0);
         control->setFocus(Qt::OtherFocusReason);
@@ -633,25 +425,14 @@ bool frmOrderNew::newCustomerComplete()
 bool frmOrderNew::existingOrderChecks()
 {
     orders::ExistingOrderFacts facts;
-    facts.paymentTypeNeedsCard = listFlag(cboPaymentType->Columns(2).Value);
-    facts.creditCardRequired = chkCreditCardRequired->isChecked();
-    facts.creditCardType = vb::CStr(vb::Nz(cboCCType->Value(), QString()));
-    facts.nameOnCard = txtNameonCreditCard->text();
-    facts.creditCardNumber = txtCreditCardNumber->Text();
-    facts.expirationDate = txtCCExpirationDate->text();
-    facts.claimCodeRequired = chkClaimCodeRequired->isChecked();
-    facts.claimId = txtClaimIDNum->text();
+    m_payment->readFacts(facts);
+    facts.claimCodeRequired = m_info->chkClaimCodeRequired->isChecked();
+    facts.claimId = m_info->txtClaimIDNum->text();
+    facts.receivers = qRound64(vb::Val(m_info->txtReceivers->text()));
     facts.promotion = orders::promotionKindOf(dbPromotionTypeID->text());
-    facts.commissionPaying = chkCommissionPayingOrder->isChecked();
-    facts.installationCompleted = chkInstallationCompleted->isChecked();
-    facts.activationCompleted = chkActivationCompleted->isChecked();
-    facts.installationCode = vb::CStr(vb::Nz(cboInstallationCode->Value(), QString()));
-    facts.installer = vb::CStr(vb::Nz(cboInstaller->Value(), QString()));
-    facts.hasInstallationDate = !datInstallationDate->isNull();
-    facts.hasActivationDate = !datActivationDate->isNull();
-    facts.receivers = qRound64(vb::Val(txtReceivers->text()));
+    m_installation->readFacts(facts);
+    m_income->readFacts(facts);
     facts.matchOnID = gclsData ? gclsData->MatchOnID() : 0;
-    facts.incomeInCalculated = chkIncomeCommissionsCalculated->isChecked();
 
     const std::shared_ptr<dao::Database> db = database();
     const long location = LocationNum();
@@ -681,32 +462,6 @@ bool frmOrderNew::existingOrderChecks()
     }
 }
 
-QWidget* frmOrderNew::namedControl(const QString& name) const
-{
-    // The customer's boxes are read by name at every save: the window's
-    // controls are named once, in one walk, rather than searched one by one.
-    auto known = m_namedControls.constFind(name);
-    if (known != m_namedControls.constEnd() && *known) { return *known; }
-    m_namedControls.clear();
-    const QList<QWidget*> controls = findChildren<QWidget*>();
-    for (QWidget* control : controls) {
-        const QString controlName = control->objectName();
-        if (!controlName.isEmpty() && !m_namedControls.contains(controlName)) {
-            m_namedControls.insert(controlName, control);
-        }
-    }
-    return m_namedControls.value(name);
-}
-
-QVariant frmOrderNew::customerValue(const char* control) const
-{
-    const QWidget* box = namedControl(QLatin1String(control));
-    if (!box) { throw AppError(91, objectName(), QStringLiteral("No control ") + QLatin1String(control)); }
-    // A list gives the code it stores; every other box what it shows.
-    if (const auto* list = qobject_cast<const GridCombo*>(box)) { return list->Value(); }
-    return BoundControls::defaultValue(box);
-}
-
 void frmOrderNew::CheckBeforeWrite()
 {
     dao::Database& db = *database();
@@ -733,7 +488,9 @@ void frmOrderNew::CheckBeforeWrite()
         BoundControls::setDefaultValue(keyBox(QStringLiteral("CustNum")), keyValue(QStringLiteral("CustNum")));
         entry().UpdateColumn(QStringLiteral("CustNum"), keyValue(QStringLiteral("CustNum")));
     }
-    const auto valueOf = [this](const orders::CustomerColumn& column) { return customerValue(column.control); };
+    const auto valueOf = [this](const orders::CustomerColumn& column) {
+        return m_customer->customerValue(column.control);
+    };
     const long workstation = orders::workstationLocation();
     switch (m_customerWrite) {
     case CustomerWrite::Insert: orders::CustomerRowMap::insertCustomer(db, valueOf, workstation); break;
@@ -752,7 +509,7 @@ bool frmOrderNew::WriteWithRow()
     dao::Database& db = *database();
     if (m_promotionChosen) {
         // The stored lines take the pays flags of the promotion saved with them.
-        if (const auto pays = orders::readPromotionPays(db, static_cast<long>(vb::Val(txtPromoID->text())))) {
+        if (const auto pays = orders::readPromotionPays(db, static_cast<long>(vb::Val(m_info->txtPromoID->text())))) {
             const QList<orders::OrderLine> lines = orders::PaysFlagsPlanner::forChosenPromotion(
                 *pays, orders::readOrderLines(db, LocationNum(), OrderNum()));
             orders::writeOrderLines(db, LocationNum(), OrderNum(), lines);
@@ -781,10 +538,10 @@ bool frmOrderNew::PostSave()
 void frmOrderNew::cmdPromotionSelection_Click()
 {
     guarded(QStringLiteral("cmdPromotionSelection_Click"), [this] {
-        if (cboSalesmanCode->currentText().trimmed().isEmpty()) {
+        if (m_customer->cboSalesmanCode->currentText().trimmed().isEmpty()) {
             QString text = QStringLiteral("A Sales Rep Must be Selected Before Selecting a Promotion");
             // A new shop's list is empty: where its sales reps are made.
-            if (cboSalesmanCode->Rows() == 0) {
+            if (m_customer->cboSalesmanCode->Rows() == 0) {
                 text += QStringLiteral("\n\nThis location has no sales rep yet: sales reps are made in "
                                        "Accounting > Sales Rep Listing (or from File > Setup CheckList).");
             }
@@ -792,10 +549,11 @@ void frmOrderNew::cmdPromotionSelection_Click()
             return;
         }
         PromotionPickerInputs inputs;
-        inputs.SALESMANCODE = vb::CStr(vb::Nz(cboSalesmanCode->Value(), QString()));
-        const QString installer = vb::Trim(vb::CStr(vb::Nz(cboInstaller->Value(), QString())));
+        inputs.SALESMANCODE = vb::CStr(vb::Nz(m_customer->cboSalesmanCode->Value(), QString()));
+        const QString installer = vb::Trim(vb::CStr(vb::Nz(m_installation->cboInstaller->Value(), QString())));
         inputs.InstallerID = installer.isEmpty() ? 0 : static_cast<qint16>(vb::Val(installer));
-        const QString saleType = vb::Trim(vb::CStr(vb::Nz(listValue(cboAdTracker->Columns(2).Value), QString())));
+        const QString saleType =
+            vb::Trim(vb::CStr(vb::Nz(orders::listValue(m_customer->cboAdTracker->Columns(2).Value), QString())));
         inputs.SaleType = saleType.isEmpty() ? 1 : static_cast<qint16>(vb::Val(saleType));
         const std::optional<PromotionChoice> choice = promotionPicker::choosePromotion(inputs, database());
         if (!choice) { return; }
@@ -808,7 +566,7 @@ void frmOrderNew::cmdPromotionSelection_Click()
             QWidget* box = findChild<QWidget*>(QLatin1String(field.control));
             if (auto* list = qobject_cast<GridCombo*>(box)) {
                 list->setValue(value);
-                if (list == cboTaxCode) { ApplyDefaultSalesTax(); }
+                if (list == m_info->cboTaxCode) { ApplyDefaultSalesTax(); }
             } else if (auto* flag = qobject_cast<QCheckBox*>(box)) {
                 flag->setChecked(value.toBool());
             } else if (auto* text = qobject_cast<QLineEdit*>(box)) {
@@ -828,9 +586,9 @@ void frmOrderNew::cmdCalcIncomeIn_Click()
     guarded(QStringLiteral("cmdCalcIncomeIn_Click"), [this] {
         // An order never saved has no stored rows to compute into.
         if (PushedButton() == 0 || entry().AddMode()) { return; }
-        const qint64 receivers = qRound64(vb::Val(txtReceivers->text()));
+        const qint64 receivers = qRound64(vb::Val(m_info->txtReceivers->text()));
         const long lines = orders::CountReceivers(*database(), LocationNum(), OrderNum());
-        switch (orders::IncomeIn::command(receivers, lines, chkIncomeCommissionsCalculated->isChecked())) {
+        switch (orders::IncomeIn::command(receivers, lines, m_income->chkIncomeCommissionsCalculated->isChecked())) {
         case orders::IncomeIn::Command::RefuseReceiverCount: {
             const orders::Prompt refusal = orders::receiverCountMismatch();
             MsgBox(refusal.text, refusal.buttons, refusal.title);
@@ -854,64 +612,11 @@ void frmOrderNew::cmdCalcIncomeIn_Click()
 void frmOrderNew::cmdCalcPayoutInstallation_Click()
 {
     guarded(QStringLiteral("cmdCalcPayoutInstallation_Click"), [this] {
-        using orders::InstallerPayout;
         const orders::PromotionKind kind = orders::promotionKindOf(dbPromotionTypeID->text());
-        const qint64 receivers = qRound64(vb::Val(txtReceivers->text()));
-        const auto countReceivers = [this] { return orders::CountReceivers(*database(), LocationNum(), OrderNum()); };
-        switch (InstallerPayout::command(kind, receivers, countReceivers, chkPayoutInstallationCalculated->isChecked())) {
-        case InstallerPayout::Command::Nothing: return;
-        case InstallerPayout::Command::RefuseReceiverCount: {
-            const orders::Prompt refusal = orders::receiverCountMismatch();
-            MsgBox(refusal.text, refusal.buttons, refusal.title);
-            return;
+        if (m_payout->calculateInstallerPayout(kind, qRound64(vb::Val(m_info->txtReceivers->text())))) {
+            RecalcInstallerPayoutTotal();
         }
-        case InstallerPayout::Command::AskRecalculate: {
-            const orders::Prompt question = InstallerPayout::recalculateQuestion();
-            if (MsgBox(question.text, question.buttons, question.title) != MsgAnswer::Yes) { return; }
-            break;
-        }
-        case InstallerPayout::Command::Calculate: break;
-        }
-        const auto slotsOf = [this](const QString& prefix) {
-            return orders::InstallerSlots{amountOf(prefix + QStringLiteral("Primary")),
-                                          amountOf(prefix + QStringLiteral("Secondary")),
-                                          amountOf(prefix + QStringLiteral("Third")),
-                                          amountOf(prefix + QStringLiteral("Fourth")),
-                                          amountOf(prefix + QStringLiteral("Additional"))};
-        };
-        const orders::InstallerSlots paid = InstallerPayout::calculate(
-            kind, receivers, slotsOf(QStringLiteral("PayoutInstallationPossible")),
-            slotsOf(QStringLiteral("PayoutInstallation")));
-        const std::pair<const char*, Currency> actual[] = {{"Primary", paid.primary},
-                                                            {"Secondary", paid.secondary},
-                                                            {"Third", paid.third},
-                                                            {"Fourth", paid.fourth},
-                                                            {"Additional", paid.additional}};
-        for (const auto& [slot, value] : actual) {
-            amountBox(QStringLiteral("PayoutInstallation") + QLatin1String(slot))->setValue(QVariant::fromValue(value));
-        }
-        chkPayoutInstallationCalculated->setChecked(true);
-        RecalcInstallerPayoutTotal();
     }, false);
-}
-
-int frmOrderNew::currentLine() const { return dbGridOrderDetail->currentIndex().row(); }
-
-bool frmOrderNew::providerChosen() const
-{
-    // A new header's provider column holds 0, which the list shows as no provider.
-    const QVariant provider = cboProgrammingProviderID->Value();
-    if (!vb::IsNull(provider) && vb::Val(vb::CStr(provider)) != 0) { return true; }
-    MsgBox(QStringLiteral("Please Select Promotion First"), MsgButtons::Information, QStringLiteral("Option Required:"));
-    return false;
-}
-
-void frmOrderNew::openEquipmentLine(const QVariantMap& properties)
-{
-    QVariantMap all = properties;
-    all.insert(QStringLiteral("ProgrammingProviderID"), static_cast<qint32>(vb::CLng(cboProgrammingProviderID->Value())));
-    // The line window works on this window's database when it was given one.
-    openEntryWindow(orders::kEquipmentLineWindow, all, database());
 }
 
 void frmOrderNew::cmdEquipmentAdd_Click()
@@ -921,103 +626,22 @@ void frmOrderNew::cmdEquipmentAdd_Click()
             MsgBox(QStringLiteral("Please Save Order First"), MsgButtons::Information, QStringLiteral("Option Required:"));
             return;
         }
-        if (!providerChosen()) { return; }
-        openEquipmentLine({{QStringLiteral("LocationNum"), static_cast<qint32>(vb::Val(txtLocationNum->text()))},
-                           {QStringLiteral("CustNum"), static_cast<qint32>(vb::Val(txtCustNum->text()))},
-                           {QStringLiteral("OrderNum"), static_cast<qint32>(vb::Val(txtOrderNum->text()))},
-                           {QStringLiteral("PromoID"), static_cast<qint32>(vb::CLng(vb::Val(txtPromoID->text())))},
-                           {QStringLiteral("PushedButton"), 0}});
+        if (!m_info->providerChosen()) { return; }
+        m_info->openEquipmentLine(
+            {{QStringLiteral("LocationNum"), static_cast<qint32>(vb::Val(txtLocationNum->text()))},
+             {QStringLiteral("CustNum"), static_cast<qint32>(vb::Val(m_customer->txtCustNum->text()))},
+             {QStringLiteral("OrderNum"), static_cast<qint32>(vb::Val(txtOrderNum->text()))},
+             {QStringLiteral("PromoID"), static_cast<qint32>(vb::CLng(vb::Val(m_info->txtPromoID->text())))},
+             {QStringLiteral("PushedButton"), 0}});
     }, false);
-}
-
-void frmOrderNew::cmdEquipmentEdit_Click()
-{
-    guarded(QStringLiteral("cmdEquipmentEdit_Click"), [this] {
-        if (!providerChosen()) { return; }
-        const QList<orders::OrderLine> lines = orders::readOrderLines(*database(), LocationNum(), OrderNum());
-        if (lines.isEmpty()) { return; }
-        const int current = currentLine();
-        const orders::OrderLine& line = lines.at(current >= 0 && current < lines.size() ? current : 0);
-        openEquipmentLine({{QStringLiteral("LocationNum"), LocationNum()},
-                           {QStringLiteral("CustNum"), static_cast<qint32>(vb::CLng(line.custNum))},
-                           {QStringLiteral("OrderNum"), OrderNum()},
-                           {QStringLiteral("OrderLineItem"), static_cast<qint32>(line.orderLineItem)},
-                           {QStringLiteral("PushedButton"), 1}});
-    }, false);
-}
-
-void frmOrderNew::cmdEquipmentRemove_Click()
-{
-    if (currentLine() < 0) { return; }
-    const orders::Prompt question = orders::ReceiverLines::removeQuestion();
-    if (MsgBox(question.text, question.buttons, question.title) != MsgAnswer::Yes) { return; }
-    changeLines("cmdEquipmentRemove_Click",
-                [this](orders::ReceiverLines& lines) { return lines.remove(currentLine()); });
 }
 
 void frmOrderNew::cmdViewContracts_Click()
 {
     guarded(QStringLiteral("cmdViewContracts_Click"), [this] {
-        std::unique_ptr<QObject> viewer = componentClasses().createObject(orders::kDocumentViewerClass);
-        const qint32 order = static_cast<qint32>(vb::Val(txtOrderNum->text()));
-        // An order not saved yet has no pages.
-        if (!(order > 0)) { return; }
-        const QString caption = QStringLiteral("Quenzar: Document Imaging - Order Num #: ") + QString::number(order)
-                                + QStringLiteral(" - Customer: ") + txtFirstName->text() + QLatin1Char(' ')
-                                + txtLastName->text();
-        std::shared_ptr<dao::Database> contracts = gclsData ? gclsData->dbContracts() : nullptr;
-        setObjectProperties(*viewer, {{QStringLiteral("LocationNum"), LocationNum()},
-                                      {QStringLiteral("OrderNum"), order},
-                                      {QStringLiteral("TableName"), QStringLiteral("tblContracts")},
-                                      {QStringLiteral("FieldName"), QStringLiteral("OrderNum")},
-                                      {QStringLiteral("FormCaption"), caption},
-                                      {QStringLiteral("DBObject"), QVariant::fromValue(contracts)}});
-        invokeByName(*viewer, "OpenViewer");
+        const QString customer = m_customer->txtFirstName->text() + QLatin1Char(' ') + m_customer->txtLastName->text();
+        m_notes->viewContracts(LocationNum(), static_cast<qint32>(vb::Val(txtOrderNum->text())), customer);
     }, false);
-}
-
-void frmOrderNew::changeLines(const char* procedure,
-                              const std::function<orders::LinesOutcome(orders::ReceiverLines&)>& command)
-{
-    guarded(procedure, [&] {
-        const int current = currentLine();
-        const std::shared_ptr<dao::Database> db = database();
-        const long location = LocationNum();
-        const long order = OrderNum();
-        orders::ReceiverLines lines(orders::readOrderLines(*db, location, order));
-        if (current < 0 || current >= lines.lines().size()) { return; }
-        const orders::LinesOutcome outcome = command(lines);
-        if (outcome.prompt) { MsgBox(outcome.prompt->text, outcome.prompt->buttons, outcome.prompt->title); }
-        {
-            // The lines and the unit of a removed line change together or not at all.
-            dao::Transaction change(*db);
-            if (outcome.removed) {
-                const orders::OrderLine& removed = *outcome.removed;
-                inventory::releaseUnits(*db, {static_cast<qint16>(location), static_cast<qint32>(order), std::nullopt,
-                                              vb::CStr(vb::Nz(removed.cardNumber, QString()))});
-                db->Execute(
-                    QStringLiteral("DELETE FROM [tblOrderDetail] WHERE [LocationNum] = :location "
-                                   "AND [CustNum] = :customer AND [OrderNum] = :order AND [OrderLineItem] = :item"),
-                    {{QStringLiteral("location"), static_cast<qlonglong>(location)},
-                     {QStringLiteral("customer"), removed.custNum},
-                     {QStringLiteral("order"), static_cast<qlonglong>(order)},
-                     {QStringLiteral("item"), removed.orderLineItem}});
-            }
-            orders::writeOrderLines(*db, location, order, outcome.changed);
-            if (outcome.reapplyReceiverPays) {
-                if (const auto pays = orders::readPromotionPays(*db, static_cast<long>(vb::Val(txtPromoID->text())))) {
-                    orders::writeOrderLines(*db, location, order,
-                                            orders::PaysFlagsPlanner::afterRenumbering(*pays, lines.lines()));
-                }
-            }
-            change.commit();
-        }
-        if (outcome.boxes) {
-            txtPrimaryReceiverSerialNumber->setText(outcome.boxes->serialNumber);
-            txtPrimaryReceiverCardNumber->setText(outcome.boxes->cardNumber);
-        }
-        windowActivated();
-    });
 }
 
 void frmOrderNew::cmdSave_Click()
@@ -1033,7 +657,7 @@ void frmOrderNew::cmdSave_Click()
 void frmOrderNew::databasesClosing()
 {
     EntryWindow::databasesClosing();
-    m_lines->setRecordset(nullptr);
+    m_info->closeLines();
 }
 
 void frmOrderNew::databasesReopened()
@@ -1041,11 +665,9 @@ void frmOrderNew::databasesReopened()
     EntryWindow::databasesReopened();
     if (leftWithFolder() || !m_loaded) { return; }
     guarded(QStringLiteral("Form_Activate"), [this] {
-        const QVariant rep = cboSalesmanCode->Value();
-        fillLists(false);
-        keepFormerSalesRep(rep);
+        refillLists();
         // A stored order read its lines again as it was shown.
-        if (PushedButton() == 0) { openOrderLines(); }
+        if (PushedButton() == 0) { m_info->openOrderLines(rowParameters()); }
     }, false);
 }
 
@@ -1083,12 +705,12 @@ bool frmOrderNew::saveNewOrder()
     try {
         dao::Transaction save(*db);
         const orders::OrderSavePlanner::SaveClick click =
-            orders::OrderSavePlanner::onSaveClick(PushedButton(), txtCustNum->text(), CustomerType());
+            orders::OrderSavePlanner::onSaveClick(PushedButton(), m_customer->txtCustNum->text(), CustomerType());
         if (click.takeNumbers) {
             setLocationNum(orders::workstationLocation());
             BoundControls::setDefaultValue(keyBox(QStringLiteral("LocationNum")), LocationNum());
             if (!click.drawCustNum) {
-                setKeyValue(QStringLiteral("CustNum"), static_cast<qint32>(vb::Val(txtCustNum->text())));
+                setKeyValue(QStringLiteral("CustNum"), static_cast<qint32>(vb::Val(m_customer->txtCustNum->text())));
                 BoundControls::setDefaultValue(keyBox(QStringLiteral("CustNum")), keyValue(QStringLiteral("CustNum")));
             }
         }
@@ -1117,49 +739,14 @@ void frmOrderNew::windowActivated()
     // The lines as they are now (the equipment window may have changed them),
     // and the lists with what was added meanwhile (a sales rep, a tax group).
     guarded(QStringLiteral("Form_Activate"), [this] {
-        if (m_loaded) {
-            const QVariant rep = cboSalesmanCode->Value();
-            fillLists(false);
-            keepFormerSalesRep(rep);
-        }
-        if (const auto rs = m_lines->recordset(); rs && rs->isOpen()) {
-            rs->Requery();
-            m_lines->refresh();
-            if (m_lines->canFetchMore(QModelIndex())) { m_lines->fetchMore(QModelIndex()); }
-            dbGridOrderDetail->resizeColumnsToContents();
-        }
+        if (m_loaded) { refillLists(); }
+        m_info->refreshLines();
     }, false);
-}
-
-void frmOrderNew::openOrderLines()
-{
-    // Bound: every order's lines are read through the one statement.
-    m_lines->setRecordset(database()->OpenRecordset(
-        QStringLiteral("SELECT * FROM [tblOrderDetail] WHERE [LocationNum] = :location AND [OrderNum] = :order "
-                       "ORDER BY [ReceiverLineNumber]"),
-        dao::dbOpenDynaset, dao::dbSeeChanges, rowParameters()));
-    if (m_lines->canFetchMore(QModelIndex())) { m_lines->fetchMore(QModelIndex()); }
-    // The grid shows its seven columns in their order; the others stay in the row.
-    QHeaderView* header = dbGridOrderDetail->horizontalHeader();
-    QStringList fields;
-    for (int c = 0; c < m_lines->columnCount(); ++c) {
-        fields.append(m_lines->headerData(c, Qt::Horizontal).toString().toLower());
-    }
-    for (int c = 0; c < fields.size(); ++c) { dbGridOrderDetail->setColumnHidden(c, true); }
-    int visual = 0;
-    for (const char* column : kLineColumns) {
-        const int logical = int(fields.indexOf(QString::fromLatin1(column).toLower()));
-        if (logical < 0) { continue; }
-        dbGridOrderDetail->setColumnHidden(logical, false);
-        header->moveSection(header->visualIndex(logical), visual++);
-    }
-    // Wide enough for the longest serial and card numbers.
-    dbGridOrderDetail->resizeColumnsToContents();
 }
 
 void frmOrderNew::recalc(RunningTotal total)
 {
-    const double rate = total == RunningTotal::AmountsDue ? vb::Val(dbTaxRate->text()) : 0.0;
+    const double rate = total == RunningTotal::AmountsDue ? vb::Val(m_info->dbTaxRate->text()) : 0.0;
     const QList<orders::ColumnAmount> results =
         orders::OrderTotals::recompute(total, [this](const QString& column) { return amountOf(column); }, rate);
     for (const orders::ColumnAmount& result : results) {
@@ -1172,80 +759,20 @@ void frmOrderNew::RecalcInstallerPayoutTotal() { recalc(RunningTotal::InstallerP
 void frmOrderNew::RecalcSalesRepPayoutTotal() { recalc(RunningTotal::SalesRepPayout); }
 void frmOrderNew::calcIncomePaymentsTotal() { recalc(RunningTotal::IncomeIn); }
 
-void frmOrderNew::taxGroupChosen()
-{
-    const std::optional<double> rate =
-        orders::OrderTotals::rateOfTaxGroup(cboTaxGroupCode->currentText(), listValue(cboTaxGroupCode->Columns(2).Value));
-    if (!rate) { return; }
-    dbTaxRate->setValue(*rate);
-    RecalcOrderTotals();
-}
-
-void frmOrderNew::showCreditCardFrame()
-{
-    guarded(QStringLiteral("frmOrderNew.cboPaymentType_CloseUp"), [this] {
-        const bool needed = chkCreditCardRequired->isChecked() || listFlag(cboPaymentType->Columns(2).Value);
-        fraCreditCardInfo->setVisible(needed);
-    }, false);
-}
-
-void frmOrderNew::sameAsBillTo()
-{
-    if (!txtShipAddress1->text().trimmed().isEmpty()) { return; }
-    txtShipAddress1->setText(txtAddr1->text());
-    txtShipAddress2->setText(txtAddr2->text());
-    txtShipCity->setText(txtCity->text());
-    cboShipStateCode->setValue(cboState->Value());
-    txtShipZipCode->setText(txtZip->text());
-}
-
 void frmOrderNew::SetServiceCallWording()
 {
-    const orders::ServiceCallWording wording =
-        orders::ServiceCallWording::of(orders::promotionKindOf(dbPromotionTypeID->text()));
-    lblInstallationCode->setText(wording.installationCodeCaption);
-    lblInstaller->setText(wording.installerCaption);
-    chkInstallationCompleted->setText(wording.installationCompletedCaption);
-    lblInstallationDate->setText(wording.installationDateCaption);
-    for (QWidget* activation : std::initializer_list<QWidget*>{chkActivationCompleted, lblActivationKey, txtActivationKey,
-                                                               lblActivationDate, datActivationDate}) {
-        activation->setVisible(wording.activationShown);
-    }
+    m_installation->showWording(orders::ServiceCallWording::of(orders::promotionKindOf(dbPromotionTypeID->text())));
 }
 
-void frmOrderNew::ApplyDefaultSalesTax()
-{
-    const std::shared_ptr<dao::Database> system = systemDatabase();
-    const std::optional<orders::LocationSalesTax> location =
-        system ? orders::readLocationSalesTax(*system, orders::workstationLocation()) : std::nullopt;
-    QList<orders::TaxGroupRow> groups;
-    const QAbstractItemModel* rows = cboTaxGroupCode->model();
-    for (int r = 0; r < rows->rowCount(); ++r) {
-        groups.append({rows->index(r, 0).data().toString(), listValue(rows->index(r, 2).data())});
-    }
-    const orders::SalesTaxDecision decision = orders::DefaultSalesTax::decide(
-        location, listFlag(cboTaxCode->Columns(2).Value), cboTaxGroupCode->currentText(), groups);
-    switch (decision.kind) {
-    case orders::SalesTaxDecision::Kind::Unchanged: return;
-    case orders::SalesTaxDecision::Kind::TaxGroup:
-        cboTaxGroupCode->setEnabled(true);
-        cboTaxGroupCode->setValue(decision.taxGroupCode);
-        if (decision.taxRate) { dbTaxRate->setValue(*decision.taxRate); }
-        break;
-    case orders::SalesTaxDecision::Kind::NoSalesTax:
-        dbTaxRate->setValue(0);
-        cboTaxGroupCode->setValue(QString());
-        cboTaxGroupCode->setEnabled(false);
-        break;
-    }
-    if (decision.recomputeTotals) { RecalcOrderTotals(); }
-}
+void frmOrderNew::ApplyDefaultSalesTax() { m_info->applyDefaultSalesTax(systemDatabase()); }
 
 bool frmOrderNew::areaListsCurrent() const
 {
-    return m_areaListsRead && m_areaListsRead->state == cboState->Value().toString()
+    const OrderCustomerPage& page = *m_customer;
+    return m_areaListsRead && m_areaListsRead->state == page.cboState->Value().toString()
         && m_areaListsRead->installersFollow
-        == orders::InstallerFilter::followedBy(m_areaListsRead->setting, cboState->currentText(), txtZip->text());
+        == orders::InstallerFilter::followedBy(m_areaListsRead->setting, page.cboState->currentText(),
+                                               page.txtZip->text());
 }
 
 void frmOrderNew::LoadCountiesAndInstallers()
@@ -1253,65 +780,14 @@ void frmOrderNew::LoadCountiesAndInstallers()
     // Known again only once both lists are read.
     m_areaListsRead.reset();
     const std::shared_ptr<dao::Database> db = database();
-    const QString state = cboState->Value().toString();
-    auto counties = db->OpenRecordset(QStringLiteral("SELECT CountyID, CountyDesc FROM [tlkpCounty] "
-                                                     "WHERE [StateCode] = :state ORDER BY [COUNTYDESC]"),
-                                      dao::dbOpenSnapshot, 0,
-                                      {{QStringLiteral("state"), state.trimmed().isEmpty() ? QStringLiteral("") : state}});
-    funcDAOResultset::FillListFromRecordset(cboCounty, *counties, false);
+    const QString state = m_customer->cboState->Value().toString();
+    m_customer->fillCounties(*db);
 
     const std::shared_ptr<dao::Database> system = systemDatabase();
     const std::optional<orders::InstallerFilterSetting> setting =
         system ? orders::readInstallerFilterSetting(*system, orders::workstationLocation()) : std::nullopt;
-    const orders::InstallerListQuery query = orders::InstallerFilter::query(*db, setting, cboState->currentText(), txtZip->text());
-    switch (query.kind) {
-    case orders::InstallerListQuery::Kind::KeepList: break;
-    case orders::InstallerListQuery::Kind::EmptyList: cboInstaller->RemoveAll(); break;
-    case orders::InstallerListQuery::Kind::Query:
-        if (const auto rs = orders::InstallerFilter::open(*db, query)) {
-            funcDAOResultset::FillListFromRecordset(cboInstaller, *rs, false);
-        }
-        break;
-    }
-    m_areaListsRead = AreaListsRead{
-        state, setting, orders::InstallerFilter::followedBy(setting, cboState->currentText(), txtZip->text())};
-}
-
-void frmOrderNew::CheckInstallerCapacity()
-{
-    const std::optional<QDate> day = datInitialInstallationDate->isNull() || datInitialInstallationDate->hasInvalidText()
-        ? std::nullopt
-        : std::optional<QDate>(datInitialInstallationDate->date());
-    const std::optional<orders::Prompt> warning =
-        orders::InstallerCapacity::check(*database(), cboInstaller->Value().toString(), day);
-    if (warning) { MsgBox(warning->text, warning->buttons, warning->title); }
-}
-
-void frmOrderNew::LookupBillToZip()
-{
-    auto rs = database()->OpenRecordset(QStringLiteral("SELECT * FROM [tblZipCode] WHERE ZipCode = :zip"),
-                                        dao::dbOpenSnapshot, 0, {{QStringLiteral("zip"), txtZip->text()}});
-    if (rs->BOF() && rs->EOF_()) {
-        MsgBox(QStringLiteral("Invalid ZipCode"), MsgButtons::OKOnly);
-        return;
-    }
-    txtCity->setText(vb::CStr(vb::Nz(rs->Fields(QStringLiteral("City")).Value(), QString())));
-    cboState->setValue(rs->Fields(QStringLiteral("StateCode")).Value());
-    const QVariant county = rs->Fields(QStringLiteral("CountyID")).Value();
-    LoadCountiesAndInstallers();
-    cboCounty->setValue(county);
-    m_billToZipFound = true;
-}
-
-void frmOrderNew::LookupShipToZip()
-{
-    auto rs = database()->OpenRecordset(QStringLiteral("SELECT * FROM [tblZipCode] WHERE ZipCode = :zip"),
-                                        dao::dbOpenSnapshot, 0, {{QStringLiteral("zip"), txtShipZipCode->text()}});
-    if (rs->BOF() && rs->EOF_()) {
-        MsgBox(QStringLiteral("Invalid ZipCode"), MsgButtons::OKOnly);
-        return;
-    }
-    txtShipCity->setText(vb::CStr(vb::Nz(rs->Fields(QStringLiteral("City")).Value(), QString())));
-    cboShipStateCode->setValue(rs->Fields(QStringLiteral("StateCode")).Value());
-    LoadCountiesAndInstallers();
+    const QString stateName = m_customer->cboState->currentText();
+    const QString zip = m_customer->txtZip->text();
+    m_installation->fillInstallers(orders::InstallerFilter::query(*db, setting, stateName, zip));
+    m_areaListsRead = AreaListsRead{state, setting, orders::InstallerFilter::followedBy(setting, stateName, zip)};
 }

@@ -3,10 +3,11 @@
 // address, the call, the promotion and the amounts due, the payment, the
 // installation, notes, income-in and payouts) on seven tabs, and the order's
 // equipment lines from tblOrderDetail in a grid. Each tab is a page of its
-// own (OrderCustomerPage, OrderInfoPage, ...) that lays out its controls; the
-// window's behaviour works on them under their own names. It binds on the location it
-// is given, so an order of another location with the same number is never
-// shown in its place.
+// own (OrderCustomerPage, OrderInfoPage, ...) that owns its controls, their
+// events and what it reads and writes; the window composes the pages, keeps
+// what spans them (the running totals, the lists, the promotion, the save and
+// its order) and binds on the location it is given, so an order of another
+// location with the same number is never shown in its place.
 //
 // Opening: set LocationNum (the workstation's for a new order, the order's own
 // otherwise), OrderNum (-1 for a new order), CustomerType (0 new customer, 1
@@ -32,8 +33,6 @@
 #include "orders/rules/InstallerFilter.h"
 #include "platform/runtime/Currency.h"
 
-#include <QtCore/QHash>
-#include <QtCore/QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,24 +44,11 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-namespace dao {
-class RecordsetModel;
-}
-
 namespace orders {
 enum class RunningTotal;
-struct LinesOutcome;
-class ReceiverLines;
 }
 
-class frmOrderNew : public EntryWindow,
-                    public OrderCustomerControls,
-                    public OrderInfoControls,
-                    public OrderPaymentControls,
-                    public OrderInstallationControls,
-                    public OrderNotesControls,
-                    public OrderIncomeControls,
-                    public OrderPayoutControls {
+class frmOrderNew : public EntryWindow {
     Q_OBJECT
     Q_PROPERTY(qint32 CustomerType READ CustomerType WRITE setCustomerType)
     Q_PROPERTY(QString CurrentState READ CurrentState WRITE setCurrentState)
@@ -80,7 +66,7 @@ public:
     void setCustomerType(qint32 type) { m_customerType = type; }
     QString CurrentState() const { return m_currentState; }
     void setCurrentState(const QString& state) { m_currentState = state; }
-    bool BillToZipFound() const { return m_billToZipFound; }
+    bool BillToZipFound() const { return m_customer->billToZipFound(); }
 
     // The location settings database (Defaults); the global data object's
     // system database unless set here before Display.
@@ -105,22 +91,21 @@ public:
     void RecalcSalesRepPayoutTotal();
     Q_INVOKABLE void calcIncomePaymentsTotal();
 
-    // Address, zip codes and installers.
-    void LookupBillToZip();
-    void LookupShipToZip();
-    void LoadCountiesAndInstallers();
-    void CheckInstallerCapacity();
-    // Promotion-dependent wording and the location's sales tax.
-    void SetServiceCallWording();
-    void ApplyDefaultSalesTax();
-
     // The amount box bound to a column of tblOrderHeader, or nullptr.
     NumericEdit* amountBox(const QString& column) const;
     // The amount a box shows (0 for an empty box).
     Currency amountOf(const QString& column) const;
     // The order's lines as the grid shows them (seven columns).
     QAbstractItemModel* orderLines() const;
-    dao::RecordsetModel* orderLinesSource() const { return m_lines; }
+
+    // The tabs' pages, in their order.
+    OrderCustomerPage& customerPage() const { return *m_customer; }
+    OrderInfoPage& infoPage() const { return *m_info; }
+    OrderPaymentPage& paymentPage() const { return *m_payment; }
+    OrderInstallationPage& installationPage() const { return *m_installation; }
+    OrderNotesPage& notesPage() const { return *m_notes; }
+    OrderIncomePage& incomePage() const { return *m_income; }
+    OrderPayoutPage& payoutPage() const { return *m_payout; }
 
 public Q_SLOTS:
     // "Sa&ve": the first save of a new order takes its numbers and writes the
@@ -139,16 +124,10 @@ public Q_SLOTS:
     // "Calculate Payout Int&aller": the installer payout boxes from the
     // promotion's possible pay; saved with the order's next save.
     void cmdCalcPayoutInstallation_Click();
-    // "Add &Equipment" (a saved order with a provider) and "Edit E&quipment"
-    // (the current line): the equipment line window, which saves the line.
+    // "Add &Equipment" (a saved order with a provider): the equipment line
+    // window, which saves the line.
     void cmdEquipmentAdd_Click();
-    void cmdEquipmentEdit_Click();
-    // "&Remove Equip.": asks, then removes the current line and frees its unit.
-    // The arrows and a double-click on a line work through changeLines too.
-    void cmdEquipmentRemove_Click();
-    // "View/Scan Contracts": the order's document pages in a viewer of the
-    // document imaging library (created by its class name), once the order
-    // is saved.
+    // "View/Scan Contracts": the order's document pages, once it is saved.
     void cmdViewContracts_Click();
 
 public:
@@ -161,9 +140,6 @@ public:
     QPushButton* cmdPrint = nullptr;
     QTabWidget* vsTab = nullptr;
 
-    // The pages' controls are the window's members through the pages'
-    // control sets (OrderCustomerControls, ...), under the same names.
-
 protected:
     QString rowSql() const override;
     QVariantMap rowParameters() const override;
@@ -175,13 +151,10 @@ protected:
     void databasesReopened() override;
 
 private:
-    // The window's control of that object name, or nullptr.
-    QWidget* namedControl(const QString& name) const;
-    mutable QHash<QString, QPointer<QWidget>> m_namedControls;
+    // What the pages ask of the window.
+    orders::PageHost pageHost();
     // The order's state at the top of the window and beside its caption.
     void showOrderState();
-    // The order's lines in the grid of the order page.
-    void showOrderLines();
     void connectEvents();
     void connectRunningTotals();
     void Load();
@@ -190,30 +163,29 @@ private:
     void fillLists(bool loading);
     // A sales rep no longer active stays in the list while the order names it.
     void keepFormerSalesRep(const QVariant& rep);
+    // The lists filled again with what was added meanwhile (a sales rep, a
+    // tax group), each keeping its value.
+    void refillLists();
     std::shared_ptr<dao::Database> systemDatabase() const;
     void recalc(orders::RunningTotal total);
-    void showCardNumbers();
-    void showCreditCardFrame();
-    void taxGroupChosen();
-    void sameAsBillTo();
-    void openOrderLines();
+    // The bill-to state's counties and the installers the location's filter
+    // gives for its state and zip code.
+    void LoadCountiesAndInstallers();
+    // The installation page's wording for the order's promotion type.
+    void SetServiceCallWording();
+    void ApplyDefaultSalesTax();
     bool saveNewOrder();
-    int currentLine() const;
-    // Whether a provider is chosen; says that a promotion is needed when not.
-    bool providerChosen() const;
-    void openEquipmentLine(const QVariantMap& properties);
-    // Runs a command on the order's stored lines and writes what it changed
-    // (a removed line with its unit's release, the positions, the primary
-    // receiver, the receiver-level pays flags) in one transaction.
-    void changeLines(const char* procedure,
-                     const std::function<orders::LinesOutcome(orders::ReceiverLines&)>& command);
     bool newCustomerComplete();
     bool existingOrderChecks();
-    QVariant customerValue(const char* control) const;
 
     orders::AmountBoxes m_amounts;
-    dao::RecordsetModel* m_lines = nullptr;
-    QAbstractItemModel* m_linesShown = nullptr;
+    OrderCustomerPage* m_customer = nullptr;
+    OrderInfoPage* m_info = nullptr;
+    OrderPaymentPage* m_payment = nullptr;
+    OrderInstallationPage* m_installation = nullptr;
+    OrderNotesPage* m_notes = nullptr;
+    OrderIncomePage* m_income = nullptr;
+    OrderPayoutPage* m_payout = nullptr;
     std::shared_ptr<dao::Database> m_system;
     std::optional<bool> m_useShipTo;
     QString m_currentState;
@@ -228,7 +200,6 @@ private:
     std::optional<qint64> m_incomeInReceivers;
     std::optional<qint64> m_incomeInRequested;  // by "C&alc Income In" for the save it runs
     bool m_promotionChosen = false;  // on a stored order, since its last save
-    bool m_billToZipFound = false;
     bool m_loaded = false;
     // What the county and installer lists were last read for: the state, the
     // location's installer filter and what that filter follows. A save

@@ -502,9 +502,9 @@ void OfficeWalk::scanAContractPage()
     auto* order = newest<frmOrderNew>();
     ASSERT_NE(order, nullptr);
     for (int i = 0; i < order->vsTab->count(); ++i) {
-        if (order->vsTab->widget(i)->isAncestorOf(order->cmdViewContracts)) { order->vsTab->setCurrentIndex(i); }
+        if (order->vsTab->widget(i)->isAncestorOf(order->notesPage().cmdViewContracts)) { order->vsTab->setCurrentIndex(i); }
     }
-    click(order->cmdViewContracts);
+    click(order->notesPage().cmdViewContracts);
     EXPECT_EQ(boxesSeen(), QStringList());
     auto* viewer = topLevel<frmTiffView>();
     ASSERT_NE(viewer, nullptr);

@@ -631,15 +631,15 @@ void WeekWalk::takeTheOrder()
     auto* order = newest<frmOrderNew>();
     ASSERT_NE(order, nullptr);
     EXPECT_EQ(order->windowTitle(), QStringLiteral("Enter New Order"));
-    type(order->txtFirstName, QStringLiteral("Dana"));
-    type(order->txtLastName, QStringLiteral("Quill"));
-    type(order->txtAddr1, QStringLiteral("210 West 77th Street"));
-    QTest::keyClicks(order->txtZip, QStringLiteral("10024"));
-    QTest::keyClick(order->txtZip, Qt::Key_Tab);
+    type(order->customerPage().txtFirstName, QStringLiteral("Dana"));
+    type(order->customerPage().txtLastName, QStringLiteral("Quill"));
+    type(order->customerPage().txtAddr1, QStringLiteral("210 West 77th Street"));
+    QTest::keyClicks(order->customerPage().txtZip, QStringLiteral("10024"));
+    QTest::keyClick(order->customerPage().txtZip, Qt::Key_Tab);
     pause();
-    EXPECT_EQ(order->txtCity->text(), QStringLiteral("New York")) << text("SELECT count(*) FROM tblZipCode").toStdString();
-    type(order->txtHomePhone, QStringLiteral("2125550101"));
-    choose(order->cboSalesmanCode, QStringLiteral("Ann"));
+    EXPECT_EQ(order->customerPage().txtCity->text(), QStringLiteral("New York")) << text("SELECT count(*) FROM tblZipCode").toStdString();
+    type(order->customerPage().txtHomePhone, QStringLiteral("2125550101"));
+    choose(order->customerPage().cboSalesmanCode, QStringLiteral("Ann"));
     order->vsTab->setCurrentIndex(1);
     whenModal([](QWidget& window) {
         auto* picker = qobject_cast<frmPromotions*>(&window);
@@ -647,9 +647,9 @@ void WeekWalk::takeTheOrder()
         click(picker->cmdSelect());
         if (picker->isVisible()) { click(picker->cmdClose()); }
     });
-    click(order->cmdPromotionSelection);
+    click(order->infoPage().cmdPromotionSelection);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
-    EXPECT_EQ(order->txtPromoName->text(), QStringLiteral("TWO ROOM SPECIAL"));
+    EXPECT_EQ(order->infoPage().txtPromoName->text(), QStringLiteral("TWO ROOM SPECIAL"));
     click(order->cmdNew());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
     ASSERT_EQ(order->PushedButton(), 1);
@@ -663,7 +663,7 @@ void WeekWalk::takeTheOrder()
         shoot(order, QStringLiteral("thu-01-order-%1").arg(tab));
     }
     for (int line : {2, 3}) {
-        click(order->cmdAddEquipment);
+        click(order->infoPage().cmdAddEquipment);
         auto* equipment = newest<frmEquipmentAdd>();
         ASSERT_NE(equipment, nullptr);
         choose(equipment->cboProductTypeCode, QStringLiteral("Rec"));
@@ -680,12 +680,12 @@ void WeekWalk::takeTheOrder()
 
     // Installed and activated: the installation code of a new folder is there.
     order->vsTab->setCurrentIndex(3);
-    choose(order->cboInstaller, QStringLiteral("Ivan"));
-    choose(order->cboInstallationCode, QStringLiteral("Installation"));
-    tick(order->chkInstallationCompleted);
-    date(order->datInstallationDate, today);
-    tick(order->chkActivationCompleted);
-    date(order->datActivationDate, today);
+    choose(order->installationPage().cboInstaller, QStringLiteral("Ivan"));
+    choose(order->installationPage().cboInstallationCode, QStringLiteral("Installation"));
+    tick(order->installationPage().chkInstallationCompleted);
+    date(order->installationPage().datInstallationDate, today);
+    tick(order->installationPage().chkActivationCompleted);
+    date(order->installationPage().datActivationDate, today);
     messages.queueAnswers({MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes});
     click(order->cmdNew());
     messages.clear();

@@ -120,12 +120,12 @@ TEST_P(ClerkWindows, TheOrderWindowShowsTheNumbersMaskedAndKeepsThemWhole)
 {
     frmOrderNew* w = openOrder();
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->txtCreditCardNumber->shownText(), QStringLiteral("****4444"));
-    EXPECT_EQ(w->txtSocialSecurityNumber->shownText(), QStringLiteral("****6789"));
-    EXPECT_EQ(w->txtDriversLicenseNumber->shownText(), QStringLiteral("****4567"));
+    EXPECT_EQ(w->paymentPage().txtCreditCardNumber->shownText(), QStringLiteral("****4444"));
+    EXPECT_EQ(w->paymentPage().txtSocialSecurityNumber->shownText(), QStringLiteral("****6789"));
+    EXPECT_EQ(w->paymentPage().txtDriversLicenseNumber->shownText(), QStringLiteral("****4567"));
 
     // A save of another change keeps the numbers the clerk did not touch.
-    w->txtFirstName->setText(QStringLiteral("Cleo"));
+    w->customerPage().txtFirstName->setText(QStringLiteral("Cleo"));
     w->cmdNew()->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(stored("tblOrderHeader", "FirstName"), QStringLiteral("Cleo"));
@@ -136,7 +136,7 @@ TEST_P(ClerkWindows, TheOrderWindowShowsTheNumbersMaskedAndKeepsThemWhole)
     // A number the clerk types is stored whole and shown masked.
     w = openOrder();
     ASSERT_TRUE(w);
-    QLineEdit* edit = w->txtCreditCardNumber->lineEdit();
+    QLineEdit* edit = w->paymentPage().txtCreditCardNumber->lineEdit();
     QTest::keyClicks(edit, QStringLiteral("5500000000000004"));
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(edit, &out);
@@ -146,7 +146,7 @@ TEST_P(ClerkWindows, TheOrderWindowShowsTheNumbersMaskedAndKeepsThemWhole)
     EXPECT_EQ(stored("tblOrderHeader", "SocialSecurityNumber"), QStringLiteral("123-45-6789"));
     w = openOrder();
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->txtCreditCardNumber->shownText(), QStringLiteral("****0004"));
+    EXPECT_EQ(w->paymentPage().txtCreditCardNumber->shownText(), QStringLiteral("****0004"));
 }
 
 TEST_P(ClerkWindows, TheCustomerWindowListsTheOrdersMaskedAndKeepsTheNumbersWhole)
@@ -191,9 +191,9 @@ TEST_P(ClerkWindows, AfterTheServerEndedTheClerksSessionsTheListingAndASaveStill
     endClerksSessions();
     frmOrderNew* w = openOrder();
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->txtCreditCardNumber->shownText(), QStringLiteral("****4444"));
+    EXPECT_EQ(w->paymentPage().txtCreditCardNumber->shownText(), QStringLiteral("****4444"));
     endClerksSessions();
-    w->txtFirstName->setText(QStringLiteral("Cleo"));
+    w->customerPage().txtFirstName->setText(QStringLiteral("Cleo"));
     w->cmdNew()->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(stored("tblOrderHeader", "FirstName"), QStringLiteral("Cleo"));

@@ -79,8 +79,8 @@ TEST_P(ContractsButton, ASavedOrdersPagesOpenInAViewerOfTheirOwn)
 
     // A new order has no number yet: nothing opens and nothing is said.
     frmOrderNew* fresh = openNew();
-    ASSERT_TRUE(fresh->cmdViewContracts->isEnabled());
-    fresh->cmdViewContracts->click();
+    ASSERT_TRUE(fresh->notesPage().cmdViewContracts->isEnabled());
+    fresh->notesPage().cmdViewContracts->click();
     EXPECT_TRUE(viewers().isEmpty());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     ASSERT_TRUE(fresh->close());
@@ -88,7 +88,7 @@ TEST_P(ContractsButton, ASavedOrdersPagesOpenInAViewerOfTheirOwn)
     // Order 700 of location 2, whose customer has no first name: the caption
     // keeps the blank before the last name.
     frmOrderNew* w = openStored(2, 700);
-    w->cmdViewContracts->click();
+    w->notesPage().cmdViewContracts->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     ASSERT_EQ(viewers().size(), 1);
     frmTiffView* viewer = viewers().first();
@@ -100,7 +100,7 @@ TEST_P(ContractsButton, ASavedOrdersPagesOpenInAViewerOfTheirOwn)
 
     // Each click is another window.
     frmOrderNew* again = openStored(2, 700);
-    again->cmdViewContracts->click();
+    again->notesPage().cmdViewContracts->click();
     EXPECT_EQ(viewers().size(), 2);
 }
 
@@ -108,7 +108,7 @@ TEST_P(ContractsButton, AContractsDatabaseWithoutItsPageTableSaysSoInTheErrorBox
 {
     contracts->Execute(QStringLiteral("DROP TABLE tblContracts"), dao::dbFailOnError);
     frmOrderNew* w = openStored(2, 700);
-    w->cmdViewContracts->click();
+    w->notesPage().cmdViewContracts->click();
     EXPECT_TRUE(viewers().isEmpty());
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.last().text.contains(QStringLiteral("frmOrderNew.cmdViewContracts_Click")))

@@ -100,15 +100,15 @@ protected:
     // The boxes of a new customer that a new order's save asks for, and its promotion.
     static void fillNewCustomer(frmOrderNew* order, const QString& lastName, int promotion)
     {
-        order->txtLastName->setText(lastName);
-        order->txtFirstName->setText(QStringLiteral("Ann"));
-        order->txtAddr1->setText(QStringLiteral("3 Pine Rd"));
-        order->txtCity->setText(QStringLiteral("Brooklyn"));
-        order->txtZip->setText(QStringLiteral("11201"));
-        order->cboCounty->setValue(1);
-        order->txtHomePhone->setText(QStringLiteral("(718) 555-0102"));
-        order->cboDwellingType->setValue(1);
-        order->txtPromoID->setText(QString::number(promotion));
+        order->customerPage().txtLastName->setText(lastName);
+        order->customerPage().txtFirstName->setText(QStringLiteral("Ann"));
+        order->customerPage().txtAddr1->setText(QStringLiteral("3 Pine Rd"));
+        order->customerPage().txtCity->setText(QStringLiteral("Brooklyn"));
+        order->customerPage().txtZip->setText(QStringLiteral("11201"));
+        order->customerPage().cboCounty->setValue(1);
+        order->customerPage().txtHomePhone->setText(QStringLiteral("(718) 555-0102"));
+        order->customerPage().cboDwellingType->setValue(1);
+        order->infoPage().txtPromoID->setText(QString::number(promotion));
     }
 
     // Types a card number and leaves the box.
@@ -219,21 +219,21 @@ TEST_P(EquipmentLine, NewOrderTakesFourReceiversWithTheirUnits)
     // The order and its customer, saved through the order window.
     frmOrderNew* order = openNew();
     ASSERT_NE(order, nullptr);
-    order->cmdAddEquipment->click();
+    order->infoPage().cmdAddEquipment->click();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Please Save Order First")});
     fillNewCustomer(order, QStringLiteral("Carter"), 4);
     messages.clear();
     order->cmdNew()->click();
     ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     ASSERT_EQ(order->OrderNum(), 501);
-    order->cmdAddEquipment->click();
+    order->infoPage().cmdAddEquipment->click();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Please Select Promotion First")});
-    order->cboProgrammingProviderID->setValue(1);
+    order->infoPage().cboProgrammingProviderID->setValue(1);
 
     const char* const cards[] = {"C-1", "C-2", "C-3", "C-4"};
     for (const char* card : cards) {
         messages.clear();
-        order->cmdAddEquipment->click();
+        order->infoPage().cmdAddEquipment->click();
         auto* line = qobject_cast<frmEquipmentAdd*>(windowOpeners().openWindows().last());
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->windowTitle(), QStringLiteral("Enter New Order Equipment"));
@@ -277,10 +277,10 @@ TEST_P(EquipmentLine, NewOrderTakesFourReceiversWithTheirUnits)
     QCoreApplication::processEvents();
     EXPECT_EQ(stored->orderLines()->rowCount(), 4);
     // Edit Equipment opens the line under the cursor.
-    stored->dbGridOrderDetail->setCurrentIndex(stored->orderLines()->index(2, 0));
-    stored->cboProgrammingProviderID->setValue(1);
+    stored->infoPage().dbGridOrderDetail->setCurrentIndex(stored->orderLines()->index(2, 0));
+    stored->infoPage().cboProgrammingProviderID->setValue(1);
     messages.clear();
-    stored->cmdEditEquipment->click();
+    stored->infoPage().cmdEditEquipment->click();
     auto* edited = qobject_cast<frmEquipmentAdd*>(windowOpeners().openWindows().last());
     ASSERT_NE(edited, nullptr);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
@@ -332,12 +332,12 @@ TEST_P(EquipmentLine, ANewOrdersSavesRunTheStatementsOfTheOrderBefore)
         frmOrderNew* order = openNew();
         ASSERT_NE(order, nullptr);
         fillNewCustomer(order, QStringLiteral("Carter ") + units.first(), 9);
-        order->cboProgrammingProviderID->setValue(1);
+        order->infoPage().cboProgrammingProviderID->setValue(1);
         messages.clear();
         pressed([&] { order->cmdNew()->click(); });
         ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
         for (const QString& card : units) {
-            frmEquipmentAdd* line = openNewLine(2, order->txtCustNum->text().toInt(), order->OrderNum(), 9);
+            frmEquipmentAdd* line = openNewLine(2, order->customerPage().txtCustNum->text().toInt(), order->OrderNum(), 9);
             ASSERT_NE(line, nullptr);
             enterCard(line, card);
             activate(line);
@@ -742,8 +742,8 @@ TEST_P(EquipmentLine, DISABLED_Screenshots)
     frmOrderNew* order = openStored(2, 700);
     order->vsTab->setCurrentIndex(1);
     save(*order, "frmOrderNew-lines.png");
-    order->dbGridOrderDetail->setCurrentIndex(order->orderLines()->index(0, 0));
-    order->cmdEditEquipment->click();
+    order->infoPage().dbGridOrderDetail->setCurrentIndex(order->orderLines()->index(0, 0));
+    order->infoPage().cmdEditEquipment->click();
     auto* line = qobject_cast<frmEquipmentAdd*>(windowOpeners().openWindows().last());
     ASSERT_NE(line, nullptr);
     save(*line, "frmEquipmentAdd-stored.png");
@@ -751,7 +751,7 @@ TEST_P(EquipmentLine, DISABLED_Screenshots)
         line->vsTab->setCurrentIndex(tab);
         save(*line, tab == 1 ? "frmEquipmentAdd-pays.png" : "frmEquipmentAdd-chargeback.png");
     }
-    order->cmdAddEquipment->click();
+    order->infoPage().cmdAddEquipment->click();
     auto* fresh = qobject_cast<frmEquipmentAdd*>(windowOpeners().openWindows().last());
     ASSERT_NE(fresh, nullptr);
     save(*fresh, "frmEquipmentAdd-new.png");
@@ -782,7 +782,7 @@ TEST_P(EquipmentLine, DISABLED_KeyboardWalk)
     order->vsTab->setCurrentIndex(1);
     QTest::qWait(50);
     ASSERT_EQ(order->orderLines()->rowCount(), 1);
-    QTest::mouseClick(order->cmdAddEquipment, Qt::LeftButton);
+    QTest::mouseClick(order->infoPage().cmdAddEquipment, Qt::LeftButton);
     auto* line = qobject_cast<frmEquipmentAdd*>(windowOpeners().openWindows().last());
     ASSERT_NE(line, nullptr);
     QTest::qWait(50);

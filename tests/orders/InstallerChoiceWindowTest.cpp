@@ -96,12 +96,12 @@ protected:
     // Every box a new customer's save asks for, but the address's.
     static void fillNewCustomer(frmOrderNew* w)
     {
-        w->txtLastName->setText(QStringLiteral("Moss"));
-        w->txtFirstName->setText(QStringLiteral("Ann"));
-        w->txtAddr1->setText(QStringLiteral("2 Oak Ave"));
-        w->txtHomePhone->setText(QStringLiteral("(518) 555-0101"));
-        w->txtComments->setPlainText(QStringLiteral("1"));
-        w->txtPromoID->setText(QStringLiteral("4"));
+        w->customerPage().txtLastName->setText(QStringLiteral("Moss"));
+        w->customerPage().txtFirstName->setText(QStringLiteral("Ann"));
+        w->customerPage().txtAddr1->setText(QStringLiteral("2 Oak Ave"));
+        w->customerPage().txtHomePhone->setText(QStringLiteral("(518) 555-0101"));
+        w->customerPage().txtComments->setPlainText(QStringLiteral("1"));
+        w->infoPage().txtPromoID->setText(QStringLiteral("4"));
     }
 
     static QStringList listed(const GridCombo* list)
@@ -114,8 +114,8 @@ protected:
     static QStringList installers(const frmOrderNew* w)
     {
         QStringList names;
-        for (int r = 0; r < w->cboInstaller->Rows(); ++r) {
-            names << w->cboInstaller->model()->index(r, 1).data().toString();
+        for (int r = 0; r < w->installationPage().cboInstaller->Rows(); ++r) {
+            names << w->installationPage().cboInstaller->model()->index(r, 1).data().toString();
         }
         return names;
     }
@@ -154,7 +154,7 @@ TEST_P(InstallerChoiceWindow, EnterInTheBillToZipOffersTheInstallersOfTheLocatio
         setFilter(QLatin1String(c.filterBy), c.radius);
         frmOrderNew* w = openNew();
         ASSERT_NE(w, nullptr);
-        enterZip(w->txtZip, c.zip);
+        enterZip(w->customerPage().txtZip, c.zip);
         EXPECT_EQ(installers(w), c.offered) << c.filterBy << " " << c.zip;
         EXPECT_TRUE(w->BillToZipFound());
         // The zip typed into the new order is asked about when it closes (No).
@@ -168,37 +168,37 @@ TEST_P(InstallerChoiceWindow, ZipLookupsFillTheAddressAndKeepWhatTheyCannotFind)
 {
     setFilter(QStringLiteral("State"), 0);
     frmOrderNew* w = openNew();
-    enterZip(w->txtZip, "12180");
-    EXPECT_EQ(w->txtCity->text(), QStringLiteral("Troy"));
-    EXPECT_EQ(w->cboState->Value().toString(), QStringLiteral("NY"));
-    EXPECT_EQ(w->cboCounty->Rows(), 2);
-    EXPECT_EQ(w->cboCounty->currentText(), QStringLiteral("Rensselaer"));
+    enterZip(w->customerPage().txtZip, "12180");
+    EXPECT_EQ(w->customerPage().txtCity->text(), QStringLiteral("Troy"));
+    EXPECT_EQ(w->customerPage().cboState->Value().toString(), QStringLiteral("NY"));
+    EXPECT_EQ(w->customerPage().cboCounty->Rows(), 2);
+    EXPECT_EQ(w->customerPage().cboCounty->currentText(), QStringLiteral("Rensselaer"));
     EXPECT_EQ(installers(w), (QStringList{"Alpha", "Delta"}));
 
     // An unknown zip code changes nothing; one of another length is not looked up.
     for (const char* zip : {"00000", "1220", "12207-0001"}) {
-        enterZip(w->txtZip, zip);
-        EXPECT_EQ(w->txtCity->text(), QStringLiteral("Troy")) << zip;
+        enterZip(w->customerPage().txtZip, zip);
+        EXPECT_EQ(w->customerPage().txtCity->text(), QStringLiteral("Troy")) << zip;
     }
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Invalid ZipCode")});
 
     // Letters are dropped from a zip box.
-    enterZip(w->txtZip, "07a1b02");
-    EXPECT_EQ(w->txtZip->text(), QStringLiteral("07102"));
-    EXPECT_EQ(w->cboCounty->currentText(), QStringLiteral("Essex"));
+    enterZip(w->customerPage().txtZip, "07a1b02");
+    EXPECT_EQ(w->customerPage().txtZip->text(), QStringLiteral("07102"));
+    EXPECT_EQ(w->customerPage().cboCounty->currentText(), QStringLiteral("Essex"));
     EXPECT_EQ(installers(w), QStringList{QStringLiteral("Charlie")});
 
     // The ship-to zip fills the ship-to address; the installers follow the bill-to address.
-    enterZip(w->txtShipZipCode, "12207");
-    EXPECT_EQ(w->txtShipCity->text(), QStringLiteral("Albany"));
-    EXPECT_EQ(w->cboShipStateCode->Value().toString(), QStringLiteral("NY"));
-    EXPECT_EQ(w->cboCounty->currentText(), QStringLiteral("Essex"));
+    enterZip(w->customerPage().txtShipZipCode, "12207");
+    EXPECT_EQ(w->customerPage().txtShipCity->text(), QStringLiteral("Albany"));
+    EXPECT_EQ(w->customerPage().cboShipStateCode->Value().toString(), QStringLiteral("NY"));
+    EXPECT_EQ(w->customerPage().cboCounty->currentText(), QStringLiteral("Essex"));
     EXPECT_EQ(installers(w), QStringList{QStringLiteral("Charlie")});
 
     // Without a setting for the location the installer list stays as it is.
     system->Execute(QStringLiteral("DELETE FROM Defaults"), dao::dbFailOnError);
-    enterZip(w->txtZip, "12207");
-    EXPECT_EQ(w->cboCounty->currentText(), QStringLiteral("Albany"));
+    enterZip(w->customerPage().txtZip, "12207");
+    EXPECT_EQ(w->customerPage().cboCounty->currentText(), QStringLiteral("Albany"));
     EXPECT_EQ(installers(w), QStringList{QStringLiteral("Charlie")});
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Invalid ZipCode")});
 }
@@ -231,15 +231,15 @@ TEST_P(InstallerChoiceWindow, TheOrderShownAfterItsSaveOffersTheListsOfItsAddres
         setFilter(QLatin1String(c.filterBy), 0);
         frmOrderNew* w = openNew();
         ASSERT_NE(w, nullptr);
-        enterZip(w->txtZip, c.lookedUp);
-        if (c.typedZip) { w->txtZip->setText(QLatin1String(c.typedZip)); }
-        if (c.chosenState) { w->cboState->setValue(QLatin1String(c.chosenState)); }
+        enterZip(w->customerPage().txtZip, c.lookedUp);
+        if (c.typedZip) { w->customerPage().txtZip->setText(QLatin1String(c.typedZip)); }
+        if (c.chosenState) { w->customerPage().cboState->setValue(QLatin1String(c.chosenState)); }
         fillNewCustomer(w);
         w->cmdNew()->click();
         ASSERT_TRUE(messages.shown().isEmpty()) << label << ": " << texts().join(u'|').toStdString();
         ASSERT_EQ(w->PushedButton(), 1) << label;
-        EXPECT_EQ(listed(w->cboCounty), c.counties) << label;
-        EXPECT_EQ(w->cboCounty->currentText(), c.county) << label;
+        EXPECT_EQ(listed(w->customerPage().cboCounty), c.counties) << label;
+        EXPECT_EQ(w->customerPage().cboCounty->currentText(), c.county) << label;
         EXPECT_EQ(installers(w), c.offered) << label;
         w->close();
     }
@@ -253,11 +253,11 @@ TEST_P(InstallerChoiceWindow, TheOrderShownAfterItsSaveKeepsTheListsOfAnUnchange
     setFilter(QStringLiteral("State"), 0);
     frmOrderNew* w = openNew();
     ASSERT_NE(w, nullptr);
-    enterZip(w->txtZip, "12180");
+    enterZip(w->customerPage().txtZip, "12180");
     fillNewCustomer(w);
-    w->cboInstaller->setValue(4);
+    w->installationPage().cboInstaller->setValue(4);
     QStringList refilled;
-    for (GridCombo* list : {w->cboCounty, w->cboInstaller}) {
+    for (GridCombo* list : {w->customerPage().cboCounty, w->installationPage().cboInstaller}) {
         const auto note = [&refilled, list] { refilled.append(list->objectName()); };
         QObject::connect(list->model(), &QAbstractItemModel::rowsRemoved, w, note);
         QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, w, note);
@@ -267,8 +267,8 @@ TEST_P(InstallerChoiceWindow, TheOrderShownAfterItsSaveKeepsTheListsOfAnUnchange
     ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     ASSERT_EQ(w->PushedButton(), 1);
     EXPECT_EQ(refilled, QStringList());
-    EXPECT_EQ(w->cboCounty->currentText(), QStringLiteral("Rensselaer"));
-    EXPECT_EQ(w->cboInstaller->currentText(), QStringLiteral("Delta"));
+    EXPECT_EQ(w->customerPage().cboCounty->currentText(), QStringLiteral("Rensselaer"));
+    EXPECT_EQ(w->installationPage().cboInstaller->currentText(), QStringLiteral("Delta"));
     EXPECT_EQ(installers(w), (QStringList{"Alpha", "Delta"}));
     w->close();
 }
@@ -297,12 +297,12 @@ TEST_P(InstallerChoiceWindow, ChoosingAnInstallerOrADayWarnsOnlyAboveTheDailyAll
         // Chosen as an installer, then as a day.
         for (bool byDay : {false, true}) {
             messages.clear();
-            w->cboInstaller->setValue(c.installer);
-            w->datInitialInstallationDate->setDate(c.day);
+            w->installationPage().cboInstaller->setValue(c.installer);
+            w->installationPage().datInitialInstallationDate->setDate(c.day);
             if (byDay) {
-                Q_EMIT w->datInitialInstallationDate->closeUp();
+                Q_EMIT w->installationPage().datInitialInstallationDate->closeUp();
             } else {
-                Q_EMIT w->cboInstaller->closeUp();
+                Q_EMIT w->installationPage().cboInstaller->closeUp();
             }
             ASSERT_EQ(messages.shown().size(), c.warning ? 1 : 0) << c.installer << " " << byDay;
             if (c.warning) {
@@ -311,8 +311,8 @@ TEST_P(InstallerChoiceWindow, ChoosingAnInstallerOrADayWarnsOnlyAboveTheDailyAll
                 EXPECT_EQ(messages.shown().first().buttons, 64);
             }
             // The choice stands.
-            EXPECT_EQ(w->cboInstaller->Value().toInt(), c.installer);
-            EXPECT_EQ(w->datInitialInstallationDate->date(), c.day);
+            EXPECT_EQ(w->installationPage().cboInstaller->Value().toInt(), c.installer);
+            EXPECT_EQ(w->installationPage().datInitialInstallationDate->date(), c.day);
         }
     }
 }
@@ -337,18 +337,18 @@ TEST_P(InstallerChoiceWindow, DISABLED_Screenshots)
     frmOrderNew* w = openNew();
     ASSERT_NE(w, nullptr);
     QWidget* frame = w->parentWidget() ? w->parentWidget() : w;
-    QTest::keyClicks(w->txtLastName, QStringLiteral("Baker"));
-    enterZip(w->txtZip, "12207");
+    QTest::keyClicks(w->customerPage().txtLastName, QStringLiteral("Baker"));
+    enterZip(w->customerPage().txtZip, "12207");
     QCoreApplication::processEvents();
     EXPECT_TRUE(frame->grab().save(out + QStringLiteral("/frmOrderNew-radius-address.png")));
-    w->vsTab->setCurrentIndex(w->vsTab->indexOf(w->cboInstaller->parentWidget()));
-    w->cboInstaller->setValue(1);
+    w->vsTab->setCurrentIndex(w->vsTab->indexOf(w->installationPage().cboInstaller->parentWidget()));
+    w->installationPage().cboInstaller->setValue(1);
     QCoreApplication::processEvents();
     EXPECT_TRUE(frame->grab().save(out + QStringLiteral("/frmOrderNew-radius-installer.png")));
-    w->cboInstaller->showPopup();
+    w->installationPage().cboInstaller->showPopup();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(w->cboInstaller->view()->window()->grab().save(out + QStringLiteral("/frmOrderNew-radius-list.png")));
-    w->cboInstaller->hidePopup();
+    EXPECT_TRUE(w->installationPage().cboInstaller->view()->window()->grab().save(out + QStringLiteral("/frmOrderNew-radius-list.png")));
+    w->installationPage().cboInstaller->hidePopup();
     windowOpeners().setMdiArea(nullptr);
 }
 

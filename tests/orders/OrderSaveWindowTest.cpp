@@ -68,15 +68,15 @@ protected:
     // A new customer's boxes, every required one filled.
     static void fillNewCustomer(frmOrderNew* w)
     {
-        w->txtLastName->setText(QStringLiteral("O\"Neil"));
-        w->txtFirstName->setText(QStringLiteral("City"));
-        w->txtAddr1->setText(QStringLiteral("2 Oak Ave"));
-        w->txtCity->setText(QStringLiteral("Brooklyn"));
-        w->txtZip->setText(QStringLiteral("11201"));
-        w->cboCounty->setValue(1);
-        w->txtHomePhone->setText(QStringLiteral("(718) 555-0101"));
-        w->cboDwellingType->setValue(2);
-        w->txtComments->setPlainText(QStringLiteral("1"));
+        w->customerPage().txtLastName->setText(QStringLiteral("O\"Neil"));
+        w->customerPage().txtFirstName->setText(QStringLiteral("City"));
+        w->customerPage().txtAddr1->setText(QStringLiteral("2 Oak Ave"));
+        w->customerPage().txtCity->setText(QStringLiteral("Brooklyn"));
+        w->customerPage().txtZip->setText(QStringLiteral("11201"));
+        w->customerPage().cboCounty->setValue(1);
+        w->customerPage().txtHomePhone->setText(QStringLiteral("(718) 555-0101"));
+        w->customerPage().cboDwellingType->setValue(2);
+        w->customerPage().txtComments->setPlainText(QStringLiteral("1"));
     }
 
     int counter(const char* code)
@@ -111,16 +111,16 @@ TEST_P(OrderSave, NewOrderOfANewCustomerIsSavedWithItsCustomer)
     ASSERT_NE(w, nullptr);
     const QList<int> before = written();
     ASSERT_EQ(before, (QList<int>{1, 2, 100, 500}));
-    const QStringList keyBoxes{w->txtCustNum->text(), w->txtOrderNum->text()};
+    const QStringList keyBoxes{w->customerPage().txtCustNum->text(), w->txtOrderNum->text()};
 
     // Refused before anything is written or numbered: no promotion, then the
     // first empty required box of the customer (the others are not asked for).
     fillNewCustomer(w);
     save(w);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Promo Selection is Required!")});
-    w->txtPromoID->setText(QStringLiteral("4"));
-    w->txtLastName->clear();
-    w->txtCity->clear();
+    w->infoPage().txtPromoID->setText(QStringLiteral("4"));
+    w->customerPage().txtLastName->clear();
+    w->customerPage().txtCity->clear();
     w->vsTab->setCurrentIndex(1);
     messages.clear();
     save(w);
@@ -130,7 +130,7 @@ TEST_P(OrderSave, NewOrderOfANewCustomerIsSavedWithItsCustomer)
     EXPECT_EQ(w->vsTab->currentIndex(), 0);
     EXPECT_EQ(written(), before);
     EXPECT_EQ(w->PushedButton(), 0);
-    EXPECT_EQ((QStringList{w->txtCustNum->text(), w->txtOrderNum->text()}), keyBoxes);
+    EXPECT_EQ((QStringList{w->customerPage().txtCustNum->text(), w->txtOrderNum->text()}), keyBoxes);
 
     // Saved: the customer and the header with the numbers taken, as typed.
     fillNewCustomer(w);
@@ -142,7 +142,7 @@ TEST_P(OrderSave, NewOrderOfANewCustomerIsSavedWithItsCustomer)
     EXPECT_EQ(w->CustomerType(), 1);
     EXPECT_EQ(w->OrderNum(), 501);
     EXPECT_EQ(w->txtOrderNum->text(), QStringLiteral("501"));
-    EXPECT_EQ(w->txtCustNum->text(), QStringLiteral("101"));
+    EXPECT_EQ(w->customerPage().txtCustNum->text(), QStringLiteral("101"));
     EXPECT_EQ(scalar("SELECT CustNum FROM tblOrderHeader WHERE LocationNum = 2 AND OrderNum = 501").toInt(), 101);
     EXPECT_EQ(scalar("SELECT PromoID FROM tblOrderHeader WHERE LocationNum = 2 AND OrderNum = 501").toInt(), 4);
     EXPECT_EQ(scalar("SELECT LastName FROM tblCustomers WHERE LocationNum = 2 AND CustNum = 101").toString(),
@@ -153,7 +153,7 @@ TEST_P(OrderSave, NewOrderOfANewCustomerIsSavedWithItsCustomer)
     EXPECT_EQ(scalar("SELECT TypeofDwellingID FROM tblCustomers WHERE CustNum = 101").toInt(), 2);
 
     // Saving the stored order again never writes the customer, nor numbers.
-    w->txtLastName->setText(QStringLiteral("Later"));
+    w->customerPage().txtLastName->setText(QStringLiteral("Later"));
     save(w);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(written(), (QList<int>{2, 3, 101, 501}));
@@ -167,7 +167,7 @@ TEST_P(OrderSave, TheOrderIsStoredWithItsBalance)
     auto* w = openNew();
     ASSERT_NE(w, nullptr);
     fillNewCustomer(w);
-    w->txtPromoID->setText(QStringLiteral("4"));
+    w->infoPage().txtPromoID->setText(QStringLiteral("4"));
     w->amountBox(QStringLiteral("DueFromCustomerInstallation"))->setValue(QStringLiteral("49.99"));
     save(w);
     ASSERT_EQ(w->PushedButton(), 1) << texts().join(u'|').toStdString();
@@ -209,14 +209,14 @@ TEST_P(OrderSave, ClosingANewOrderTypedIntoAsksFirst)
 
         w = openNew();
         fillNewCustomer(w);
-        if (c.promotion) { w->txtPromoID->setText(QStringLiteral("4")); }
+        if (c.promotion) { w->infoPage().txtPromoID->setText(QStringLiteral("4")); }
         messages.clear();
         messages.queueAnswer(c.answer);
         EXPECT_EQ(w->close(), c.closes) << c.answer;
         EXPECT_EQ(texts(), c.shown) << c.answer;
         EXPECT_EQ(written(), c.rows) << c.answer;
         if (!c.closes) {
-            EXPECT_EQ(w->txtLastName->text(), QStringLiteral("O\"Neil"));
+            EXPECT_EQ(w->customerPage().txtLastName->text(), QStringLiteral("O\"Neil"));
             messages.queueAnswer(MsgAnswer::No);
             EXPECT_TRUE(w->close());
         }
@@ -230,9 +230,9 @@ TEST_P(OrderSave, NewOrderOfAnExistingCustomerRewritesTheCustomerOfThisLocationO
     openFromCustomer(2, 50);
     auto* w = lastOpened<frmOrderNew>();
     ASSERT_NE(w, nullptr);
-    w->txtPromoID->setText(QStringLiteral("4"));
-    w->txtLastName->setText(QStringLiteral("Adams-Smith"));
-    w->cboDwellingType->setValue(1);
+    w->infoPage().txtPromoID->setText(QStringLiteral("4"));
+    w->customerPage().txtLastName->setText(QStringLiteral("Adams-Smith"));
+    w->customerPage().cboDwellingType->setValue(1);
     save(w);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     // No customer inserted and no customer number taken.
@@ -264,7 +264,7 @@ TEST_P(OrderSave, SaveFailingHalfWayWritesNothingAndKeepsTheEdits)
         auto* w = openNew();
         ASSERT_NE(w, nullptr);
         fillNewCustomer(w);
-        w->txtPromoID->setText(QStringLiteral("4"));
+        w->infoPage().txtPromoID->setText(QStringLiteral("4"));
         const QString orderBox = w->txtOrderNum->text();
         messages.clear();
         save(w);
@@ -273,8 +273,8 @@ TEST_P(OrderSave, SaveFailingHalfWayWritesNothingAndKeepsTheEdits)
         EXPECT_EQ(w->PushedButton(), 0) << c.what;
         EXPECT_EQ(w->CustomerType(), 0) << c.what;
         EXPECT_EQ(w->txtOrderNum->text(), orderBox) << c.what;
-        EXPECT_EQ(w->txtLastName->text(), QStringLiteral("O\"Neil")) << c.what;
-        EXPECT_EQ(w->txtPromoID->text(), QStringLiteral("4")) << c.what;
+        EXPECT_EQ(w->customerPage().txtLastName->text(), QStringLiteral("O\"Neil")) << c.what;
+        EXPECT_EQ(w->infoPage().txtPromoID->text(), QStringLiteral("4")) << c.what;
 
         // Once the obstacle is gone the same window saves with fresh numbers.
         exec(c.removal);
@@ -302,7 +302,7 @@ TEST_P(OrderSave, AnotherOrderDrawsItsNumberWhileThisSaveWritesItsCustomer)
     auto* w = openNew();
     ASSERT_NE(w, nullptr);
     fillNewCustomer(w);
-    w->txtPromoID->setText(QStringLiteral("4"));
+    w->infoPage().txtPromoID->setText(QStringLiteral("4"));
     // A third workstation's customer 101, not committed yet: this save's
     // customer row (101 too) waits for it.
     auto holder = openDatabase(dao::server::ShopDatabase::Data);
@@ -348,15 +348,15 @@ protected:
     {
         auto* w = openStored(1, 700);
         w->dbPromotionTypeID->setText(QStringLiteral("1"));
-        w->chkCommissionPayingOrder->setChecked(true);
-        w->chkInstallationCompleted->setChecked(true);
-        w->chkActivationCompleted->setChecked(true);
-        w->cboInstallationCode->setValue(QStringLiteral("STD"));
-        w->cboInstaller->setValue(8);
-        w->datInstallationDate->setDate(QDate(2024, 3, 2));
-        w->datActivationDate->setDate(QDate(2024, 3, 3));
-        w->txtReceivers->setText(QStringLiteral("2"));
-        w->txtLastName->setText(QStringLiteral("Changed"));
+        w->incomePage().chkCommissionPayingOrder->setChecked(true);
+        w->installationPage().chkInstallationCompleted->setChecked(true);
+        w->installationPage().chkActivationCompleted->setChecked(true);
+        w->installationPage().cboInstallationCode->setValue(QStringLiteral("STD"));
+        w->installationPage().cboInstaller->setValue(8);
+        w->installationPage().datInstallationDate->setDate(QDate(2024, 3, 2));
+        w->installationPage().datActivationDate->setDate(QDate(2024, 3, 3));
+        w->infoPage().txtReceivers->setText(QStringLiteral("2"));
+        w->customerPage().txtLastName->setText(QStringLiteral("Changed"));
         return w;
     }
 
@@ -394,9 +394,9 @@ TEST_P(StoredOrderSave, SavesOfAStoredOrderWriteTheirValuesThroughTheSameStateme
     const Case cases[] = {{"Adams One", "6.5", QDate(2024, 3, 2), "Adams One 6.5 2024-03-02"},
                           {"Adams Two", "7.25", QDate(2024, 3, 9), "Adams Two 7.25 2024-03-09"}};
     for (const Case& c : cases) {
-        w->txtLastName->setText(QLatin1String(c.name));
+        w->customerPage().txtLastName->setText(QLatin1String(c.name));
         w->amountBox(QStringLiteral("DueFromCustomerInstallation"))->setValue(QLatin1String(c.amount));
-        w->datCallDate->setDate(c.called);
+        w->customerPage().datCallDate->setDate(c.called);
         ran.clear();
         if (!onServer()) { sqlite3_trace_v2(dao::bare::handle(*db), SQLITE_TRACE_STMT, trace, &ran); }
         save(w);
@@ -425,14 +425,14 @@ TEST_P(StoredOrderSave, RefusalsShowTheirMessageAndWriteNothing)
     };
     const Case cases[] = {
         {"Please Select Installation Completed.\n\nActivation has been Checked!", "Invalid Selection",
-         [](frmOrderNew* w) { w->chkInstallationCompleted->setChecked(false); }},
+         [](frmOrderNew* w) { w->installationPage().chkInstallationCompleted->setChecked(false); }},
         {"Please Select Activation CheckBox.\n\nInstallation CheckBox has been Checked!", "Invalid Selection",
-         [](frmOrderNew* w) { w->chkActivationCompleted->setChecked(false); }},
+         [](frmOrderNew* w) { w->installationPage().chkActivationCompleted->setChecked(false); }},
         {"Please Select Installation Date.\n\nInstallation CheckBox has been Checked!", "Invalid Selection",
-         [](frmOrderNew* w) { w->datInstallationDate->setDate(QString()); }},
+         [](frmOrderNew* w) { w->installationPage().datInstallationDate->setDate(QString()); }},
         {"The Number of Receivers Field and the Actual Equipment Receivers on the Order Do Not Match\n\n"
          "You must correct the Receiver Count before you can Recalculate this order!",
-         "Invalid Receiver Count", [](frmOrderNew* w) { w->txtReceivers->setText(QStringLiteral("3")); }},
+         "Invalid Receiver Count", [](frmOrderNew* w) { w->infoPage().txtReceivers->setText(QStringLiteral("3")); }},
         {"Please Enter Equipment Serial and Card Numbers\n\nInstallation CheckBox has been Checked!\n\n"
          "The Serial Number and Card Number is Required",
          "Invalid Selection",
@@ -451,7 +451,7 @@ TEST_P(StoredOrderSave, RefusalsShowTheirMessageAndWriteNothing)
         EXPECT_EQ(messages.last().title, QString::fromUtf8(c.title));
         EXPECT_EQ(storedLastName(), QStringLiteral("Baker")) << c.message;
         EXPECT_FALSE(incomeInMarked()) << c.message;
-        EXPECT_EQ(w->txtLastName->text(), QStringLiteral("Changed")) << c.message;
+        EXPECT_EQ(w->customerPage().txtLastName->text(), QStringLiteral("Changed")) << c.message;
         messages.queueAnswer(MsgAnswer::No);
         w->close();
     }
@@ -464,9 +464,9 @@ TEST_P(StoredOrderSave, EditOfAnOpenOrderBringsItsWindowForwardAndItsSaveStands)
 {
     auto* w = openStored(1, 700);
     ASSERT_NE(w, nullptr);
-    w->txtLastName->setText(QStringLiteral("Changed"));
+    w->customerPage().txtLastName->setText(QStringLiteral("Changed"));
     EXPECT_EQ(openStored(1, 700), w);
-    EXPECT_EQ(w->txtLastName->text(), QStringLiteral("Changed"));
+    EXPECT_EQ(w->customerPage().txtLastName->text(), QStringLiteral("Changed"));
 
     frmOrderLst listing;
     listing.setDataDatabase(db);
@@ -499,9 +499,9 @@ TEST_P(StoredOrderSave, CardQuestionNoCancelsYesSaves)
 {
     for (const int answer : {MsgAnswer::No, MsgAnswer::Yes}) {
         auto* w = openStored(1, 700);
-        w->cboPaymentType->setValue(2);  // a payment type that needs card data
-        w->txtNameonCreditCard->clear();
-        w->txtLastName->setText(QStringLiteral("Changed"));
+        w->paymentPage().cboPaymentType->setValue(2);  // a payment type that needs card data
+        w->paymentPage().txtNameonCreditCard->clear();
+        w->customerPage().txtLastName->setText(QStringLiteral("Changed"));
         messages.clear();
         messages.queueAnswer(answer);
         save(w);
@@ -518,7 +518,7 @@ TEST_P(StoredOrderSave, IncomeInIsComputedOnceFromTheValuesSaved)
 {
     auto* w = openComplete();
     // The promotion being saved, not the stored one, gives the amounts.
-    w->txtPromoID->setText(QStringLiteral("10"));
+    w->infoPage().txtPromoID->setText(QStringLiteral("10"));
     save(w);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(storedLastName(), QStringLiteral("Changed"));
@@ -526,7 +526,7 @@ TEST_P(StoredOrderSave, IncomeInIsComputedOnceFromTheValuesSaved)
     EXPECT_EQ(Currency::fromVariant(
                   scalar("SELECT IncomeInstallationPrimary FROM tblOrderHeader WHERE LocationNum = 1")),
               *Currency::parse(QStringLiteral("50")));
-    EXPECT_TRUE(w->chkIncomeCommissionsCalculated->isChecked());
+    EXPECT_TRUE(w->incomePage().chkIncomeCommissionsCalculated->isChecked());
     EXPECT_EQ(w->amountBox(QStringLiteral("IncomeInstallationPrimary"))->text(), QStringLiteral("50.00"));
 
     // A later save does not compute again. (The window shows the row
@@ -534,7 +534,7 @@ TEST_P(StoredOrderSave, IncomeInIsComputedOnceFromTheValuesSaved)
     exec("UPDATE tblOrderHeader SET IncomeInstallationPrimary = 7 WHERE LocationNum = 1");
     exec("UPDATE tblPromotion SET IncomeInstallationPrimary = 99");
     w->Display();
-    w->txtLastName->setText(QStringLiteral("Again"));
+    w->customerPage().txtLastName->setText(QStringLiteral("Again"));
     save(w);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(storedLastName(), QStringLiteral("Again"));
@@ -552,9 +552,9 @@ TEST_P(StoredOrderSave, IncomeInOfAFailedSaveIsUndoneWithTheHeader)
     EXPECT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
     EXPECT_EQ(storedLastName(), QStringLiteral("Baker"));
     EXPECT_FALSE(incomeInMarked());
-    EXPECT_FALSE(w->chkIncomeCommissionsCalculated->isChecked());
+    EXPECT_FALSE(w->incomePage().chkIncomeCommissionsCalculated->isChecked());
     EXPECT_TRUE(scalar("SELECT IncomeInstallationPrimary FROM tblOrderHeader WHERE LocationNum = 1").isNull());
-    EXPECT_EQ(w->txtLastName->text(), QStringLiteral("Changed"));
+    EXPECT_EQ(w->customerPage().txtLastName->text(), QStringLiteral("Changed"));
 }
 
 TEST_P(StoredOrderSave, ChosenPromotionFillsTheOrderAndFlagsItsLinesWithTheSave)
@@ -577,17 +577,17 @@ TEST_P(StoredOrderSave, ChosenPromotionFillsTheOrderAndFlagsItsLinesWithTheSave)
     // Without a sales rep the picker does not open; closed without a choice it changes nothing.
     StubPicker::opened = 0;
     auto* w = openStored(1, 700);
-    w->cboSalesmanCode->setCurrentIndex(-1);
-    w->cmdPromotionSelection->click();
+    w->customerPage().cboSalesmanCode->setCurrentIndex(-1);
+    w->infoPage().cmdPromotionSelection->click();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("A Sales Rep Must be Selected Before Selecting a Promotion")});
     EXPECT_EQ(StubPicker::opened, 0);
     // A location with no sales rep at all is told where they are made.
     {
-        const int reps = w->cboSalesmanCode->Rows();
+        const int reps = w->customerPage().cboSalesmanCode->Rows();
         ASSERT_GT(reps, 0);
-        w->cboSalesmanCode->RemoveAll();
+        w->customerPage().cboSalesmanCode->RemoveAll();
         messages.clear();
-        w->cmdPromotionSelection->click();
+        w->infoPage().cmdPromotionSelection->click();
         ASSERT_EQ(messages.shown().size(), 1);
         EXPECT_TRUE(messages.last().text.contains(QLatin1String("Accounting > Sales Rep Listing")))
             << messages.last().text.toStdString();
@@ -597,23 +597,23 @@ TEST_P(StoredOrderSave, ChosenPromotionFillsTheOrderAndFlagsItsLinesWithTheSave)
     w->close();
     w = openStored(1, 700);
     StubPicker::chosen.reset();
-    w->cmdPromotionSelection->click();
+    w->infoPage().cmdPromotionSelection->click();
     EXPECT_EQ(StubPicker::opened, 1);
-    EXPECT_EQ(w->txtPromoID->text(), QStringLiteral("4"));
+    EXPECT_EQ(w->infoPage().txtPromoID->text(), QStringLiteral("4"));
 
     messages.clear();
     StubPicker::chosen = summer;
-    w->cmdPromotionSelection->click();
+    w->infoPage().cmdPromotionSelection->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(StubPicker::given.SALESMANCODE, QStringLiteral("S2"));
     EXPECT_EQ(StubPicker::given.InstallerID, 8);
     EXPECT_EQ(StubPicker::given.SaleType, 1);
-    EXPECT_EQ(w->txtPromoID->text(), QStringLiteral("10"));
-    EXPECT_EQ(w->txtPromoName->text(), QStringLiteral("Summer"));
+    EXPECT_EQ(w->infoPage().txtPromoID->text(), QStringLiteral("10"));
+    EXPECT_EQ(w->infoPage().txtPromoName->text(), QStringLiteral("Summer"));
     EXPECT_EQ(w->amountBox(QStringLiteral("DueFromCustomerSystem"))->text(), QStringLiteral("25.00"));
-    EXPECT_TRUE(w->chkCommissionPayingOrder->isChecked());
-    EXPECT_EQ(w->cboTaxCode->Value().toString(), QStringLiteral("N"));
-    EXPECT_EQ(w->lblInstaller->text(), QStringLiteral("Completed By:"));
+    EXPECT_TRUE(w->incomePage().chkCommissionPayingOrder->isChecked());
+    EXPECT_EQ(w->infoPage().cboTaxCode->Value().toString(), QStringLiteral("N"));
+    EXPECT_EQ(w->installationPage().lblInstaller->text(), QStringLiteral("Completed By:"));
     // The lines are flagged with the save, not before.
     EXPECT_EQ(scalar(linesFlagged).toInt(), 0);
     save(w);
@@ -630,24 +630,24 @@ TEST_P(StoredOrderSave, CalcIncomeInComputesWithTheSave)
 {
     // An order never saved computes nothing and is not marked.
     auto* fresh = openNew();
-    fresh->txtReceivers->setText(QStringLiteral("0"));
-    fresh->cmdCalcIncomeIn->click();
+    fresh->infoPage().txtReceivers->setText(QStringLiteral("0"));
+    fresh->incomePage().cmdCalcIncomeIn->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
-    EXPECT_FALSE(fresh->chkIncomeCommissionsCalculated->isChecked());
+    EXPECT_FALSE(fresh->incomePage().chkIncomeCommissionsCalculated->isChecked());
     fresh->close();
 
     auto* w = openStored(1, 700);
-    w->txtPromoID->setText(QStringLiteral("10"));
-    w->txtLastName->setText(QStringLiteral("Changed"));
-    w->txtReceivers->setText(QStringLiteral("3"));
-    w->cmdCalcIncomeIn->click();
+    w->infoPage().txtPromoID->setText(QStringLiteral("10"));
+    w->customerPage().txtLastName->setText(QStringLiteral("Changed"));
+    w->infoPage().txtReceivers->setText(QStringLiteral("3"));
+    w->incomePage().cmdCalcIncomeIn->click();
     EXPECT_EQ(texts(), QStringList{orders::receiverCountMismatch().text});
     EXPECT_FALSE(incomeInMarked());
 
     // The first calculation saves the order with the amounts of the promotion typed.
-    w->txtReceivers->setText(QStringLiteral("2"));
+    w->infoPage().txtReceivers->setText(QStringLiteral("2"));
     messages.clear();
-    w->cmdCalcIncomeIn->click();
+    w->incomePage().cmdCalcIncomeIn->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_TRUE(incomeInMarked());
     EXPECT_EQ(storedLastName(), QStringLiteral("Changed"));
@@ -656,28 +656,28 @@ TEST_P(StoredOrderSave, CalcIncomeInComputesWithTheSave)
     // Again: asked first; No changes nothing.
     exec("UPDATE tblPromotion SET IncomeInstallationPrimary = 60 WHERE PromoID = 10");
     messages.queueAnswer(MsgAnswer::No);
-    w->cmdCalcIncomeIn->click();
+    w->incomePage().cmdCalcIncomeIn->click();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Do you want to Re-Calculated the Income-In Commissions?")});
     EXPECT_EQ(w->amountBox(QStringLiteral("IncomeInstallationPrimary"))->text(), QStringLiteral("50.00"));
 
     // A recalculation whose save is refused computes nothing and keeps the edits.
-    w->txtPromoID->setText(QStringLiteral("0"));
-    w->txtLastName->setText(QStringLiteral("Kept"));
+    w->infoPage().txtPromoID->setText(QStringLiteral("0"));
+    w->customerPage().txtLastName->setText(QStringLiteral("Kept"));
     messages.clear();
     messages.queueAnswer(MsgAnswer::Yes);
-    w->cmdCalcIncomeIn->click();
+    w->incomePage().cmdCalcIncomeIn->click();
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("Do you want to Re-Calculated the Income-In Commissions?"),
                                     QStringLiteral("Promo Selection is Required!")}));
-    EXPECT_EQ(w->txtLastName->text(), QStringLiteral("Kept"));
+    EXPECT_EQ(w->customerPage().txtLastName->text(), QStringLiteral("Kept"));
     EXPECT_EQ(Currency::fromVariant(
                   scalar("SELECT IncomeInstallationPrimary FROM tblOrderHeader WHERE LocationNum = 1")),
               *Currency::parse(QStringLiteral("50")));
 
     // Answered Yes on a complete order: computed anew with the save.
-    w->txtPromoID->setText(QStringLiteral("10"));
+    w->infoPage().txtPromoID->setText(QStringLiteral("10"));
     messages.clear();
     messages.queueAnswer(MsgAnswer::Yes);
-    w->cmdCalcIncomeIn->click();
+    w->incomePage().cmdCalcIncomeIn->click();
     EXPECT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
     EXPECT_EQ(storedLastName(), QStringLiteral("Kept"));
     EXPECT_EQ(w->amountBox(QStringLiteral("IncomeInstallationPrimary"))->text(), QStringLiteral("60.00"));
@@ -710,12 +710,12 @@ TEST_P(StoredOrderSave, CalcIncomeInOnAnOrderChangedElsewhereSaysSoAndWritesNoth
         if (c.underWay && !onServer()) { continue; }
         SCOPED_TRACE(c.name);
         auto* w = openComplete();
-        w->txtPromoID->setText(QStringLiteral("10"));
+        w->infoPage().txtPromoID->setText(QStringLiteral("10"));
         std::optional<dao::Transaction> underWay;
         if (c.underWay) { underWay.emplace(*other); }
         other->Execute(QString::fromUtf8(c.theirs), dao::dbFailOnError);
         messages.clear();
-        w->cmdCalcIncomeIn->click();
+        w->incomePage().cmdCalcIncomeIn->click();
         underWay.reset();
         ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
         EXPECT_EQ(messages.last().title, QStringLiteral("Order Changed on Another Workstation:"));
@@ -727,8 +727,8 @@ TEST_P(StoredOrderSave, CalcIncomeInOnAnOrderChangedElsewhereSaysSoAndWritesNoth
         EXPECT_EQ(storedLastName(), QStringLiteral("Baker"));
         EXPECT_FALSE(incomeInMarked());
         EXPECT_TRUE(scalar("SELECT IncomeInstallationPrimary FROM tblOrderHeader WHERE LocationNum = 1").isNull());
-        EXPECT_EQ(w->txtLastName->text(), QStringLiteral("Changed"));
-        EXPECT_FALSE(w->chkIncomeCommissionsCalculated->isChecked());
+        EXPECT_EQ(w->customerPage().txtLastName->text(), QStringLiteral("Changed"));
+        EXPECT_FALSE(w->incomePage().chkIncomeCommissionsCalculated->isChecked());
         messages.queueAnswer(MsgAnswer::No);
         w->close();
         exec("UPDATE tblOrderHeader SET Comments = Null WHERE LocationNum = 1");
@@ -739,14 +739,14 @@ TEST_P(StoredOrderSave, CalculatePayoutInstallerFillsTheBoxesOnly)
 {
     auto* w = openStored(1, 700);
     w->dbPromotionTypeID->setText(QStringLiteral("1"));
-    w->txtReceivers->setText(QStringLiteral("2"));
+    w->infoPage().txtReceivers->setText(QStringLiteral("2"));
     const std::pair<const char*, int> possible[] = {
         {"Primary", 50}, {"Secondary", 40}, {"Third", 35}, {"Fourth", 30}, {"Additional", 20}};
     for (const auto& [slot, value] : possible) {
         w->amountBox(QStringLiteral("PayoutInstallationPossible") + QLatin1String(slot))->setValue(value);
         w->amountBox(QStringLiteral("PayoutInstallation") + QLatin1String(slot))->setValue(9);
     }
-    w->cmdCalculatePayoutInstaller->click();
+    w->payoutPage().cmdCalculatePayoutInstaller->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     QStringList paid;
     for (const auto& [slot, value] : possible) {
@@ -755,16 +755,16 @@ TEST_P(StoredOrderSave, CalculatePayoutInstallerFillsTheBoxesOnly)
     EXPECT_EQ(paid, (QStringList{QStringLiteral("50.00"), QStringLiteral("40.00"), QStringLiteral("0.00"),
                                  QStringLiteral("0.00"), QStringLiteral("0.00")}));
     EXPECT_EQ(money(w, QStringLiteral("PayoutInstallationTotalPaid")), QStringLiteral("90.00"));
-    EXPECT_TRUE(w->chkPayoutInstallationCalculated->isChecked());
+    EXPECT_TRUE(w->payoutPage().chkPayoutInstallationCalculated->isChecked());
     // Nothing is stored until the order is saved.
     EXPECT_TRUE(scalar("SELECT PayoutInstallationPrimary FROM tblOrderHeader WHERE LocationNum = 1").isNull());
 
     // Again: asked first; a service call with any receiver count pays its primary only.
     w->dbPromotionTypeID->setText(QStringLiteral("2"));
-    w->txtReceivers->setText(QStringLiteral("7"));
+    w->infoPage().txtReceivers->setText(QStringLiteral("7"));
     w->amountBox(QStringLiteral("PayoutInstallationPossiblePrimary"))->setValue(15);
     messages.queueAnswer(MsgAnswer::Yes);
-    w->cmdCalculatePayoutInstaller->click();
+    w->payoutPage().cmdCalculatePayoutInstaller->click();
     EXPECT_EQ(texts(), QStringList{orders::InstallerPayout::recalculateQuestion().text});
     EXPECT_EQ(money(w, QStringLiteral("PayoutInstallationPrimary")), QStringLiteral("15.00"));
     EXPECT_EQ(money(w, QStringLiteral("PayoutInstallationSecondary")), QStringLiteral("40.00"));
@@ -772,7 +772,7 @@ TEST_P(StoredOrderSave, CalculatePayoutInstallerFillsTheBoxesOnly)
     // A sale whose receiver count differs from its lines is refused.
     w->dbPromotionTypeID->setText(QStringLiteral("1"));
     messages.clear();
-    w->cmdCalculatePayoutInstaller->click();
+    w->payoutPage().cmdCalculatePayoutInstaller->click();
     EXPECT_EQ(texts(), QStringList{orders::receiverCountMismatch().text});
     EXPECT_EQ(money(w, QStringLiteral("PayoutInstallationPrimary")), QStringLiteral("15.00"));
 }
@@ -783,7 +783,7 @@ TEST_P(StoredOrderSave, LineCommandsWriteTheLinesAndFreeTheUnitTogether)
     exec("INSERT INTO tblInventory (LocationNum, ItemNum, SerialNumber, CardNumber, AssignedToCustomer, OrderNum, "
          "DateAssigned) VALUES (1, 1, 'S-B2', 'C-B2', -1, 700, '2024-03-01'), (1, 2, 'S-X', 'C-B2', -1, 800, '2024-03-01')");
     auto* w = openStored(1, 700);
-    const auto select = [w](int row) { w->dbGridOrderDetail->setCurrentIndex(w->orderLines()->index(row, 0)); };
+    const auto select = [w](int row) { w->infoPage().dbGridOrderDetail->setCurrentIndex(w->orderLines()->index(row, 0)); };
     const auto byPosition = [this] {
         return values("SELECT OrderLineItem & ':' & PrimaryReceiver FROM tblOrderDetail WHERE LocationNum = 1 "
                       "ORDER BY ReceiverLineNumber");
@@ -792,7 +792,7 @@ TEST_P(StoredOrderSave, LineCommandsWriteTheLinesAndFreeTheUnitTogether)
 
     // Only the first receiver can be made primary by a double-click.
     select(1);
-    Q_EMIT w->dbGridOrderDetail->doubleClicked(w->dbGridOrderDetail->currentIndex());
+    Q_EMIT w->infoPage().dbGridOrderDetail->doubleClicked(w->infoPage().dbGridOrderDetail->currentIndex());
     EXPECT_EQ(texts(), QStringList{QStringLiteral("The Primary Receiver has to be first receiver on the Order.\n\n"
                                                   "Use the Up and Down Arrow on the Right to Move the Receiver to "
                                                   "the First Position")});
@@ -801,25 +801,25 @@ TEST_P(StoredOrderSave, LineCommandsWriteTheLinesAndFreeTheUnitTogether)
     // Moved up to the first place a line with a card number becomes primary.
     messages.clear();
     select(1);
-    w->cmdMoveUp->click();
+    w->infoPage().cmdMoveUp->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(byPosition(), (QStringList{QStringLiteral("1:-1"), QStringLiteral("2:0")}));
-    EXPECT_EQ(w->txtPrimaryReceiverSerialNumber->text(), QStringLiteral("S-B2"));
-    EXPECT_EQ(w->txtPrimaryReceiverCardNumber->text(), QStringLiteral("C-B2"));
+    EXPECT_EQ(w->infoPage().txtPrimaryReceiverSerialNumber->text(), QStringLiteral("S-B2"));
+    EXPECT_EQ(w->infoPage().txtPrimaryReceiverCardNumber->text(), QStringLiteral("C-B2"));
     EXPECT_EQ(w->orderLines()->rowCount(), 2);
 
     // Removing asks first; the removed primary's unit is freed where it is.
     select(0);
     messages.queueAnswer(MsgAnswer::No);
-    w->cmdRemoveEquipment->click();
+    w->infoPage().cmdRemoveEquipment->click();
     EXPECT_EQ(byPosition().size(), 2);
     messages.clear();
     messages.queueAnswer(MsgAnswer::Yes);
-    w->cmdRemoveEquipment->click();
+    w->infoPage().cmdRemoveEquipment->click();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Do you want to DELETE this Equipment?")});
     EXPECT_EQ(byPosition(), QStringList{QStringLiteral("2:0")});
     EXPECT_EQ(w->orderLines()->rowCount(), 1);
-    EXPECT_EQ(w->txtPrimaryReceiverCardNumber->text(), QString());
+    EXPECT_EQ(w->infoPage().txtPrimaryReceiverCardNumber->text(), QString());
     EXPECT_EQ(values("SELECT LocationNum & ':' & OrderNum & ':' & AssignedToCustomer FROM tblInventory ORDER BY ItemNum"),
               (QStringList{QStringLiteral("1:0:0"), QStringLiteral("1:800:-1")}));
 }
@@ -834,7 +834,7 @@ TEST_P(StoredOrderSave, ThePrimaryReceiverTickInTheGridIsClickedOnAndOff)
     w->resize(1000, 700);
     w->show();
     QCoreApplication::processEvents();
-    QTableView* grid = w->dbGridOrderDetail;
+    QTableView* grid = w->infoPage().dbGridOrderDetail;
     const auto clickTick = [grid](int row) {
         // The first column shown.
         const QModelIndex cell = grid->model()->index(row, grid->horizontalHeader()->logicalIndex(0));
@@ -862,14 +862,14 @@ TEST_P(StoredOrderSave, ThePrimaryReceiverTickInTheGridIsClickedOnAndOff)
     clickTick(0);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(ticked(0), Qt::Unchecked);
-    EXPECT_EQ(w->txtPrimaryReceiverCardNumber->text(), QString());
+    EXPECT_EQ(w->infoPage().txtPrimaryReceiverCardNumber->text(), QString());
     EXPECT_EQ(primaryFlags(), (QStringList{QStringLiteral("1:0"), QStringLiteral("2:0")}));
 
     clickTick(0);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(ticked(0), Qt::Checked);
-    EXPECT_EQ(w->txtPrimaryReceiverSerialNumber->text(), QStringLiteral("S-B1"));
-    EXPECT_EQ(w->txtPrimaryReceiverCardNumber->text(), QStringLiteral("C-B1"));
+    EXPECT_EQ(w->infoPage().txtPrimaryReceiverSerialNumber->text(), QStringLiteral("S-B1"));
+    EXPECT_EQ(w->infoPage().txtPrimaryReceiverCardNumber->text(), QStringLiteral("C-B1"));
     EXPECT_EQ(primaryFlags(), (QStringList{QStringLiteral("1:-1"), QStringLiteral("2:0")}));
 
     // The second receiver is not the first on the order: the tick says why.

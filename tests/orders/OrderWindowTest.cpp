@@ -57,23 +57,23 @@ TEST_P(OrderWindow, NewOrderFromASavedCustomer)
     EXPECT_EQ(w->CustomerType(), 1);
     EXPECT_EQ(w->vsTab->currentIndex(), 0);
     // The customer's values, its state and county with the state's counties.
-    EXPECT_EQ(w->txtCustNum->text(), QStringLiteral("50"));
-    EXPECT_EQ(w->txtLastName->text(), QStringLiteral("Adams"));
-    EXPECT_EQ(w->txtAddr1->text(), QStringLiteral("1 Elm St"));
-    EXPECT_EQ(w->cboState->Value().toString(), QStringLiteral("NJ"));
-    EXPECT_EQ(w->cboState->currentText(), QStringLiteral("New Jersey"));
-    EXPECT_EQ(w->cboCounty->Rows(), 1);
-    EXPECT_EQ(w->cboCounty->currentText(), QStringLiteral("Essex"));
-    EXPECT_EQ(w->cboSalesmanCode->currentText(), QStringLiteral("Sam One"));
+    EXPECT_EQ(w->customerPage().txtCustNum->text(), QStringLiteral("50"));
+    EXPECT_EQ(w->customerPage().txtLastName->text(), QStringLiteral("Adams"));
+    EXPECT_EQ(w->customerPage().txtAddr1->text(), QStringLiteral("1 Elm St"));
+    EXPECT_EQ(w->customerPage().cboState->Value().toString(), QStringLiteral("NJ"));
+    EXPECT_EQ(w->customerPage().cboState->currentText(), QStringLiteral("New Jersey"));
+    EXPECT_EQ(w->customerPage().cboCounty->Rows(), 1);
+    EXPECT_EQ(w->customerPage().cboCounty->currentText(), QStringLiteral("Essex"));
+    EXPECT_EQ(w->customerPage().cboSalesmanCode->currentText(), QStringLiteral("Sam One"));
     // The defaults of a new order.
-    EXPECT_EQ(w->cboOrderStatus->currentText(), QStringLiteral("New"));
-    EXPECT_EQ(w->txtEnteredBy->text(), QStringLiteral("CLERK"));
-    EXPECT_EQ(w->datCallDate->date(), QDate::currentDate());
-    ASSERT_TRUE(w->txtCallTime->time());
-    EXPECT_LE(std::abs(w->txtCallTime->time()->secsTo(QTime::currentTime())), 120);
+    EXPECT_EQ(w->customerPage().cboOrderStatus->currentText(), QStringLiteral("New"));
+    EXPECT_EQ(w->customerPage().txtEnteredBy->text(), QStringLiteral("CLERK"));
+    EXPECT_EQ(w->customerPage().datCallDate->date(), QDate::currentDate());
+    ASSERT_TRUE(w->customerPage().txtCallTime->time());
+    EXPECT_LE(std::abs(w->customerPage().txtCallTime->time()->secsTo(QTime::currentTime())), 120);
     EXPECT_EQ(w->orderLines()->rowCount(), 0);
     EXPECT_EQ(money(w, QStringLiteral("SubTotal")), QStringLiteral("0.00"));
-    EXPECT_TRUE(w->fraCreditCardInfo->isHidden());
+    EXPECT_TRUE(w->paymentPage().fraCreditCardInfo->isHidden());
     // A new order is saved by its Save button. The customer's values copied in
     // are no typing of the person's: closing the order untouched asks nothing
     // and writes nothing.
@@ -89,13 +89,13 @@ TEST_P(OrderWindow, NewOrderFromTheMenuTakesTheLocationsState)
     auto* w = openNew();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->LocationNum(), 2);
-    EXPECT_EQ(w->cboState->Value().toString(), QStringLiteral("NY"));
-    EXPECT_EQ(w->cboCounty->Rows(), 2);
-    EXPECT_EQ(w->cboInstaller->Rows(), 1);
+    EXPECT_EQ(w->customerPage().cboState->Value().toString(), QStringLiteral("NY"));
+    EXPECT_EQ(w->customerPage().cboCounty->Rows(), 2);
+    EXPECT_EQ(w->installationPage().cboInstaller->Rows(), 1);
     // A location without ship-to addresses: that tab is off and its state list empty.
-    EXPECT_FALSE(w->vseTabShippingInfo->isTabEnabled(1));
-    EXPECT_EQ(w->cboShipStateCode->Rows(), 0);
-    EXPECT_EQ(w->cboDLStateCode->Rows(), 2);
+    EXPECT_FALSE(w->customerPage().vseTabShippingInfo->isTabEnabled(1));
+    EXPECT_EQ(w->customerPage().cboShipStateCode->Rows(), 0);
+    EXPECT_EQ(w->paymentPage().cboDLStateCode->Rows(), 2);
     EXPECT_EQ(money(w, QStringLiteral("IncomeBestFlex")), QStringLiteral("0.00"));
     // No number is drawn before the order is saved.
     EXPECT_EQ(scalar("SELECT LastID FROM tblUniqueID WHERE UniqueIDCode = 'OrderNum'").toInt(), 500);
@@ -110,31 +110,31 @@ TEST_P(OrderWindow, StoredOrderOfAnotherLocationShowsThatLocationsOrder)
     // The caption's words stay; what the window shows is said beside them and at its top.
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Order - Order 700, saved"));
     EXPECT_EQ(w->lblOrderState->text(), QStringLiteral("Saved order 700"));
-    EXPECT_EQ(w->txtLastName->text(), QStringLiteral("Baker"));
-    EXPECT_EQ(w->txtCustNum->text(), QStringLiteral("60"));
+    EXPECT_EQ(w->customerPage().txtLastName->text(), QStringLiteral("Baker"));
+    EXPECT_EQ(w->customerPage().txtCustNum->text(), QStringLiteral("60"));
     EXPECT_EQ(w->txtOrderNum->text(), QStringLiteral("700"));
-    EXPECT_EQ(w->cboCounty->currentText(), QStringLiteral("Essex"));
+    EXPECT_EQ(w->customerPage().cboCounty->currentText(), QStringLiteral("Essex"));
     // Its lines, in receiver order, under the grid's captions.
     const QStringList captions = {QStringLiteral("Pri-Rec"),    QStringLiteral("P/T Code"),
                                   QStringLiteral("Rec #"),      QStringLiteral("Model #"),
                                   QStringLiteral("Serial Number"), QStringLiteral("Card Number"),
                                   QStringLiteral("Receiver Number")};
-    EXPECT_EQ(shownCaptions(w->dbGridOrderDetail), captions);
+    EXPECT_EQ(shownCaptions(w->infoPage().dbGridOrderDetail), captions);
     EXPECT_EQ(column(w->orderLines(), QStringLiteral("Serial Number")),
               (QStringList{QStringLiteral("S-B1"), QStringLiteral("S-B2")}));
     // The former sales rep and installer join the lists of active ones.
-    EXPECT_EQ(w->cboSalesmanCode->currentText(), QStringLiteral("Sue Two"));
-    EXPECT_EQ(w->cboInstaller->currentText(), QStringLiteral("Gone Eight"));
+    EXPECT_EQ(w->customerPage().cboSalesmanCode->currentText(), QStringLiteral("Sue Two"));
+    EXPECT_EQ(w->installationPage().cboInstaller->currentText(), QStringLiteral("Gone Eight"));
     // Empty call fields take the defaults of a new order without counting as a change.
-    EXPECT_EQ(w->txtEnteredBy->text(), QStringLiteral("CLERK"));
-    EXPECT_EQ(w->datCallDate->date(), QDate::currentDate());
+    EXPECT_EQ(w->customerPage().txtEnteredBy->text(), QStringLiteral("CLERK"));
+    EXPECT_EQ(w->customerPage().datCallDate->date(), QDate::currentDate());
     EXPECT_TRUE(w->cmdNew()->isEnabled());
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 
     // The same number in the workstation's location is that location's order.
     auto* mine = openStored(2, 700);
-    EXPECT_EQ(mine->txtLastName->text(), QStringLiteral("Adams"));
+    EXPECT_EQ(mine->customerPage().txtLastName->text(), QStringLiteral("Adams"));
     EXPECT_EQ(column(mine->orderLines(), QStringLiteral("Serial Number")), QStringList{QStringLiteral("S-A1")});
 }
 
@@ -188,7 +188,7 @@ TEST_P(OrderWindow, EveryAmountRecomputesItsTotal)
                                "DueFromCustomerCancellationFees", "MinMonthlyPayment"}) {
         w->amountBox(QLatin1String(column))->setValue(500);
     }
-    w->txtReceivers->setText(QStringLiteral("4"));
+    w->infoPage().txtReceivers->setText(QStringLiteral("4"));
     EXPECT_EQ(money(w, QStringLiteral("SubTotal")), QStringLiteral("1.00"));
     EXPECT_EQ(money(w, QStringLiteral("PayoutInstallationTotalPaid")), QStringLiteral("1.27"));
     // What was paid is no amount due: it lowers the balance of the total due.
@@ -204,7 +204,7 @@ TEST_P(OrderWindow, AmountsDueTaxAndTotal)
     const auto set = [w](const char* column, const char* value) {
         w->amountBox(QLatin1String(column))->setValue(QString::fromLatin1(value));
     };
-    w->dbTaxRate->setValue(7);
+    w->infoPage().dbTaxRate->setValue(7);
     set("DueFromCustomerInstallation", "100");
     set("DueFromCustomerSystem", "50");
     set("DueFromCustomerProgramming", "30");
@@ -218,23 +218,23 @@ TEST_P(OrderWindow, AmountsDueTaxAndTotal)
     EXPECT_EQ(money(w, QStringLiteral("PromoCost")), QStringLiteral("224.70"));
 
     // A rate typed in recomputes nothing until an amount changes.
-    w->dbTaxRate->setValue(10);
+    w->infoPage().dbTaxRate->setValue(10);
     EXPECT_EQ(money(w, QStringLiteral("PromoCost")), QStringLiteral("224.70"));
     // A tax group chosen sets its rate and recomputes at once.
-    w->cboTaxGroupCode->setValue(QStringLiteral("NYC"));
-    Q_EMIT w->cboTaxGroupCode->closeUp();
-    EXPECT_EQ(w->dbTaxRate->text(), QStringLiteral("8.250"));
+    w->infoPage().cboTaxGroupCode->setValue(QStringLiteral("NYC"));
+    Q_EMIT w->infoPage().cboTaxGroupCode->closeUp();
+    EXPECT_EQ(w->infoPage().dbTaxRate->text(), QStringLiteral("8.250"));
     // 17.325 shows to the cent as the Currency rounds it, half to even.
     EXPECT_EQ(money(w, QStringLiteral("TaxAmount")), QStringLiteral("17.32"));
     EXPECT_EQ(money(w, QStringLiteral("PromoCost")), QStringLiteral("227.32"));
     // A group without a rate taxes at 0; an empty group changes nothing.
-    w->cboTaxGroupCode->setValue(QStringLiteral("ZERO"));
-    Q_EMIT w->cboTaxGroupCode->closeUp();
+    w->infoPage().cboTaxGroupCode->setValue(QStringLiteral("ZERO"));
+    Q_EMIT w->infoPage().cboTaxGroupCode->closeUp();
     EXPECT_EQ(money(w, QStringLiteral("PromoCost")), QStringLiteral("210.00"));
-    w->dbTaxRate->setValue(5);
-    w->cboTaxGroupCode->setValue(QString());
-    Q_EMIT w->cboTaxGroupCode->closeUp();
-    EXPECT_EQ(w->dbTaxRate->text(), QStringLiteral("5.000"));
+    w->infoPage().dbTaxRate->setValue(5);
+    w->infoPage().cboTaxGroupCode->setValue(QString());
+    Q_EMIT w->infoPage().cboTaxGroupCode->closeUp();
+    EXPECT_EQ(w->infoPage().dbTaxRate->text(), QStringLiteral("5.000"));
     EXPECT_EQ(money(w, QStringLiteral("PromoCost")), QStringLiteral("210.00"));
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
@@ -249,15 +249,15 @@ TEST_P(OrderWindow, CreditCardFrameFollowsTheRequirementAndThePaymentType)
     };
     const Case cases[] = {{false, 1, false}, {true, 1, true}, {false, 2, true}, {true, 2, true}, {false, 3, false}};
     for (const Case& c : cases) {
-        w->cboPaymentType->setValue(c.paymentType);
-        Q_EMIT w->cboPaymentType->closeUp();
-        w->chkCreditCardRequired->setChecked(c.required);
-        EXPECT_EQ(!w->fraCreditCardInfo->isHidden(), c.shown) << c.required << " " << c.paymentType;
+        w->paymentPage().cboPaymentType->setValue(c.paymentType);
+        Q_EMIT w->paymentPage().cboPaymentType->closeUp();
+        w->paymentPage().chkCreditCardRequired->setChecked(c.required);
+        EXPECT_EQ(!w->paymentPage().fraCreditCardInfo->isHidden(), c.shown) << c.required << " " << c.paymentType;
     }
     // The card's values stay in the row while the frame is hidden.
-    w->txtCreditCardNumber->setText(QStringLiteral("4000"));
-    w->chkCreditCardRequired->setChecked(false);
-    EXPECT_EQ(w->txtCreditCardNumber->Text(), QStringLiteral("4000"));
+    w->paymentPage().txtCreditCardNumber->setText(QStringLiteral("4000"));
+    w->paymentPage().chkCreditCardRequired->setChecked(false);
+    EXPECT_EQ(w->paymentPage().txtCreditCardNumber->Text(), QStringLiteral("4000"));
 }
 
 TEST_P(OrderWindow, CardAndIdentityNumbersOnlyForUsersWithTheRight)
@@ -272,8 +272,8 @@ TEST_P(OrderWindow, CardAndIdentityNumbersOnlyForUsersWithTheRight)
     for (const Case& c : cases) {
         gbIncomePayout = c.right;
         auto* w = openStored(1, 700);
-        EXPECT_EQ(w->txtCreditCardNumber->shownText(), c.card);
-        EXPECT_EQ(w->txtSocialSecurityNumber->shownText(), c.ssn);
+        EXPECT_EQ(w->paymentPage().txtCreditCardNumber->shownText(), c.card);
+        EXPECT_EQ(w->paymentPage().txtSocialSecurityNumber->shownText(), c.ssn);
         EXPECT_EQ(w->vsTab->isTabEnabled(5), c.right);
         EXPECT_EQ(w->vsTab->isTabEnabled(6), c.right);
         w->close();
@@ -282,18 +282,18 @@ TEST_P(OrderWindow, CardAndIdentityNumbersOnlyForUsersWithTheRight)
     // Without the right: a save of another change keeps the stored numbers;
     // typing replaces a number and shows it masked once the box is left.
     auto* w = openStored(1, 700);
-    w->txtFirstName->setText(QStringLiteral("Cleo"));
+    w->customerPage().txtFirstName->setText(QStringLiteral("Cleo"));
     w->cmdNew()->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(scalar("SELECT CreditCardNumber FROM tblOrderHeader WHERE LocationNum = 1"),
               QVariant(QStringLiteral("4111222233334444")));
     EXPECT_EQ(scalar("SELECT FirstName FROM tblOrderHeader WHERE LocationNum = 1"), QVariant(QStringLiteral("Cleo")));
-    QLineEdit* edit = w->txtCreditCardNumber->lineEdit();
+    QLineEdit* edit = w->paymentPage().txtCreditCardNumber->lineEdit();
     QTest::keyClicks(edit, QStringLiteral("5500000000000004"));
-    EXPECT_EQ(w->txtCreditCardNumber->Text(), QStringLiteral("5500000000000004"));
+    EXPECT_EQ(w->paymentPage().txtCreditCardNumber->Text(), QStringLiteral("5500000000000004"));
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(edit, &out);
-    EXPECT_EQ(w->txtCreditCardNumber->shownText(), QStringLiteral("****0004"));
+    EXPECT_EQ(w->paymentPage().txtCreditCardNumber->shownText(), QStringLiteral("****0004"));
     w->cmdNew()->click();
     EXPECT_EQ(scalar("SELECT CreditCardNumber FROM tblOrderHeader WHERE LocationNum = 1"),
               QVariant(QStringLiteral("5500000000000004")));
@@ -309,7 +309,7 @@ TEST_P(OrderWindow, TheCardSecurityCodeIsNeitherAskedForNorKept)
         EXPECT_NE(BoundControls::GetDataField(control), QStringLiteral("CCSECURITYCODE")) << control->objectName().toStdString();
     }
     ASSERT_EQ(scalar("SELECT CCSecurityCode FROM tblOrderHeader WHERE LocationNum = 1"), QVariant(QStringLiteral("987")));
-    w->txtFirstName->setText(QStringLiteral("Cleo"));
+    w->customerPage().txtFirstName->setText(QStringLiteral("Cleo"));
     w->cmdNew()->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_TRUE(scalar("SELECT CCSecurityCode FROM tblOrderHeader WHERE LocationNum = 1").isNull());
@@ -350,16 +350,16 @@ TEST_P(OrderWindow, EveryControlAPersonReachesHasTheNameOfItsLabel)
         const char* name;
     };
     const Case cases[] = {
-        {w->datCallDate->lineEdit(), "Date of Call:"},
-        {w->datCallDate->findChild<QToolButton*>(), "Date of Call calendar"},
-        {w->dbTaxRate, "Tax:"},
-        {w->datSubscriberDOB->lineEdit(), "Subscriber DOB:"},
+        {w->customerPage().datCallDate->lineEdit(), "Date of Call:"},
+        {w->customerPage().datCallDate->findChild<QToolButton*>(), "Date of Call calendar"},
+        {w->infoPage().dbTaxRate, "Tax:"},
+        {w->paymentPage().datSubscriberDOB->lineEdit(), "Subscriber DOB:"},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.part, nullptr) << c.name;
         EXPECT_EQ(QAccessible::queryAccessibleInterface(c.part)->text(QAccessible::Name), QLatin1String(c.name));
     }
-    for (CardNumberBox* box : {w->txtSocialSecurityNumber, w->txtDriversLicenseNumber}) {
+    for (CardNumberBox* box : {w->paymentPage().txtSocialSecurityNumber, w->paymentPage().txtDriversLicenseNumber}) {
         const QList<QLineEdit*> edits = box->findChildren<QLineEdit*>();
         ASSERT_FALSE(edits.isEmpty());
         EXPECT_FALSE(QAccessible::queryAccessibleInterface(edits.first())->text(QAccessible::Name).isEmpty());
@@ -377,7 +377,7 @@ TEST_P(OrderWindow, ClosingAChangedOrderAsksFirst)
     for (const Case& c : cases) {
         messages.clear();
         auto* w = openStored(1, 700);
-        w->txtLastName->setText(QStringLiteral("Carter"));
+        w->customerPage().txtLastName->setText(QStringLiteral("Carter"));
         messages.queueAnswer(c.answer);
         EXPECT_EQ(w->close(), c.closes) << c.answer;
         ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
@@ -407,62 +407,62 @@ TEST_P(OrderWindow, FieldEvents)
 {
     useShipTo = true;
     auto* w = openNew();
-    EXPECT_EQ(w->cboShipStateCode->Rows(), 2);
+    EXPECT_EQ(w->customerPage().cboShipStateCode->Rows(), 2);
     // Same as bill to copies only into an empty ship-to address.
-    w->txtAddr1->setText(QStringLiteral("5 Oak Ave"));
-    w->txtCity->setText(QStringLiteral("Albany"));
-    w->txtZip->setText(QStringLiteral("12207"));
-    w->chkSameAsBillTo->click();
-    EXPECT_EQ(w->txtShipAddress1->text(), QStringLiteral("5 Oak Ave"));
-    EXPECT_EQ(w->txtShipCity->text(), QStringLiteral("Albany"));
-    EXPECT_EQ(w->txtShipZipCode->text(), QStringLiteral("12207"));
-    w->chkSameAsBillTo->click();
-    w->txtAddr1->setText(QStringLiteral("9 Pine Rd"));
-    w->chkSameAsBillTo->click();
-    EXPECT_EQ(w->txtShipAddress1->text(), QStringLiteral("5 Oak Ave"));
+    w->customerPage().txtAddr1->setText(QStringLiteral("5 Oak Ave"));
+    w->customerPage().txtCity->setText(QStringLiteral("Albany"));
+    w->customerPage().txtZip->setText(QStringLiteral("12207"));
+    w->customerPage().chkSameAsBillTo->click();
+    EXPECT_EQ(w->customerPage().txtShipAddress1->text(), QStringLiteral("5 Oak Ave"));
+    EXPECT_EQ(w->customerPage().txtShipCity->text(), QStringLiteral("Albany"));
+    EXPECT_EQ(w->customerPage().txtShipZipCode->text(), QStringLiteral("12207"));
+    w->customerPage().chkSameAsBillTo->click();
+    w->customerPage().txtAddr1->setText(QStringLiteral("9 Pine Rd"));
+    w->customerPage().chkSameAsBillTo->click();
+    EXPECT_EQ(w->customerPage().txtShipAddress1->text(), QStringLiteral("5 Oak Ave"));
     // Ticked without a click, by a screen reader, it copies all the same.
-    w->chkSameAsBillTo->setChecked(false);
-    w->txtShipAddress1->clear();
-    screenReaderAction(w->chkSameAsBillTo);
-    EXPECT_TRUE(w->chkSameAsBillTo->isChecked());
-    EXPECT_EQ(w->txtShipAddress1->text(), QStringLiteral("9 Pine Rd"));
+    w->customerPage().chkSameAsBillTo->setChecked(false);
+    w->customerPage().txtShipAddress1->clear();
+    screenReaderAction(w->customerPage().chkSameAsBillTo);
+    EXPECT_TRUE(w->customerPage().chkSameAsBillTo->isChecked());
+    EXPECT_EQ(w->customerPage().txtShipAddress1->text(), QStringLiteral("9 Pine Rd"));
 
     // Phone boxes take digits, brackets, blanks, hyphens, dots, "/" and x.
-    QTest::keyClicks(w->txtHomePhone, QStringLiteral("(212) 555-1234 x5/yZ"));
-    EXPECT_EQ(w->txtHomePhone->text(), QStringLiteral("(212) 555-1234 x5/"));
+    QTest::keyClicks(w->customerPage().txtHomePhone, QStringLiteral("(212) 555-1234 x5/yZ"));
+    EXPECT_EQ(w->customerPage().txtHomePhone->text(), QStringLiteral("(212) 555-1234 x5/"));
 
     // The provider and tax-code lists take their values from the promotion only.
-    w->cboTaxCode->setValue(QStringLiteral("T"));
-    w->cboProgrammingProviderID->setValue(1);
-    for (GridCombo* fixed : {w->cboTaxCode, w->cboProgrammingProviderID}) {
+    w->infoPage().cboTaxCode->setValue(QStringLiteral("T"));
+    w->infoPage().cboProgrammingProviderID->setValue(1);
+    for (GridCombo* fixed : {w->infoPage().cboTaxCode, w->infoPage().cboProgrammingProviderID}) {
         const QVariant before = fixed->Value();
         QTest::keyClick(fixed, Qt::Key_Down);
         QTest::keyClicks(fixed, QStringLiteral("o"));
         EXPECT_EQ(fixed->Value(), before) << fixed->objectName().toStdString();
     }
     // The order status is chosen with the mouse, not by typing.
-    QTest::keyClicks(w->cboOrderStatus, QStringLiteral("S"));
-    EXPECT_EQ(w->cboOrderStatus->currentText(), QStringLiteral("New"));
+    QTest::keyClicks(w->customerPage().cboOrderStatus, QStringLiteral("S"));
+    EXPECT_EQ(w->customerPage().cboOrderStatus->currentText(), QStringLiteral("New"));
 
     // The first zip lookup of a new order runs when the zip box is left with
     // a zip typed in; an empty box asks nothing, an unknown zip is refused.
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    w->txtZip->setText(QStringLiteral("  "));
-    QCoreApplication::sendEvent(w->txtZip, &out);
+    w->customerPage().txtZip->setText(QStringLiteral("  "));
+    QCoreApplication::sendEvent(w->customerPage().txtZip, &out);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
-    w->txtZip->setText(QStringLiteral("00000"));
-    QCoreApplication::sendEvent(w->txtZip, &out);
+    w->customerPage().txtZip->setText(QStringLiteral("00000"));
+    QCoreApplication::sendEvent(w->customerPage().txtZip, &out);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Invalid ZipCode")});
     EXPECT_FALSE(w->BillToZipFound());
     messages.clear();
-    w->txtZip->setText(QStringLiteral("07102"));
-    QCoreApplication::sendEvent(w->txtZip, &out);
+    w->customerPage().txtZip->setText(QStringLiteral("07102"));
+    QCoreApplication::sendEvent(w->customerPage().txtZip, &out);
     EXPECT_TRUE(w->BillToZipFound());
-    EXPECT_EQ(w->txtCity->text(), QStringLiteral("Newark"));
-    EXPECT_EQ(w->cboCounty->currentText(), QStringLiteral("Essex"));
+    EXPECT_EQ(w->customerPage().txtCity->text(), QStringLiteral("Newark"));
+    EXPECT_EQ(w->customerPage().cboCounty->currentText(), QStringLiteral("Essex"));
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
-    w->txtZip->setText(QString());
-    QCoreApplication::sendEvent(w->txtZip, &out);
+    w->customerPage().txtZip->setText(QString());
+    QCoreApplication::sendEvent(w->customerPage().txtZip, &out);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
@@ -474,15 +474,15 @@ TEST_P(OrderWindow, LocationSalesTaxOnAStoredOrder)
                     dao::dbFailOnError);
     // Taxable code: the location's group and its rate, the totals recomputed.
     auto* w = openStored(1, 700);
-    EXPECT_EQ(w->cboTaxGroupCode->currentText(), QStringLiteral("NYC"));
-    EXPECT_TRUE(w->cboTaxGroupCode->isEnabled());
-    EXPECT_EQ(w->dbTaxRate->text(), QStringLiteral("8.250"));
+    EXPECT_EQ(w->infoPage().cboTaxGroupCode->currentText(), QStringLiteral("NYC"));
+    EXPECT_TRUE(w->infoPage().cboTaxGroupCode->isEnabled());
+    EXPECT_EQ(w->infoPage().dbTaxRate->text(), QStringLiteral("8.250"));
     EXPECT_EQ(money(w, QStringLiteral("PromoCost")), QStringLiteral("108.25"));
     // Not taxable: rate 0, no group, totals recomputed with it.
     auto* other = openStored(2, 700);
-    EXPECT_EQ(other->dbTaxRate->text(), QStringLiteral("0.000"));
-    EXPECT_EQ(other->cboTaxGroupCode->currentText(), QString());
-    EXPECT_FALSE(other->cboTaxGroupCode->isEnabled());
+    EXPECT_EQ(other->infoPage().dbTaxRate->text(), QStringLiteral("0.000"));
+    EXPECT_EQ(other->infoPage().cboTaxGroupCode->currentText(), QString());
+    EXPECT_FALSE(other->infoPage().cboTaxGroupCode->isEnabled());
     EXPECT_EQ(money(other, QStringLiteral("PromoCost")), QStringLiteral("5.00"));
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
@@ -518,8 +518,8 @@ TEST_P(OrderWindow, EveryTabFitsTheMainWindowOfA1280By800Screen)
 
     w->vsTab->setCurrentIndex(1);
     QCoreApplication::processEvents();
-    const std::pair<GridCombo*, const char*> lists[] = {{w->cboProgrammingProviderID, "DOW SATELLITE"},
-                                                        {w->cboTaxCode, "Non-Taxable Sales"}};
+    const std::pair<GridCombo*, const char*> lists[] = {{w->infoPage().cboProgrammingProviderID, "DOW SATELLITE"},
+                                                        {w->infoPage().cboTaxCode, "Non-Taxable Sales"}};
     for (const auto& [list, shown] : lists) {
         ASSERT_EQ(list->currentText(), QLatin1String(shown));
         QStyleOptionComboBox option;

@@ -311,19 +311,19 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
     pause();
     auto* order = qobject_cast<frmOrderNew*>(newest());
     ASSERT_NE(order, nullptr);
-    type(order->txtFirstName, QStringLiteral("Dana"));
-    type(order->txtLastName, QStringLiteral("Quill"));
+    type(order->customerPage().txtFirstName, QStringLiteral("Dana"));
+    type(order->customerPage().txtLastName, QStringLiteral("Quill"));
     // Leaving the address puts the cursor in the zip code, which fills the
     // city, state and county.
-    type(order->txtAddr1, QStringLiteral("210 West 77th Street"));
-    EXPECT_EQ(QApplication::focusWidget(), order->txtZip);
-    QTest::keyClicks(order->txtZip, QStringLiteral("10024"));
-    QTest::keyClick(order->txtZip, Qt::Key_Tab);
+    type(order->customerPage().txtAddr1, QStringLiteral("210 West 77th Street"));
+    EXPECT_EQ(QApplication::focusWidget(), order->customerPage().txtZip);
+    QTest::keyClicks(order->customerPage().txtZip, QStringLiteral("10024"));
+    QTest::keyClick(order->customerPage().txtZip, Qt::Key_Tab);
     pause();
-    EXPECT_FALSE(order->txtCity->text().isEmpty());
-    type(order->txtHomePhone, QStringLiteral("2125550101"));
-    choose(order->cboDwellingType, QStringLiteral("House"));
-    type(order->txtComments, QStringLiteral("Four rooms, roof access by the stairs."));
+    EXPECT_FALSE(order->customerPage().txtCity->text().isEmpty());
+    type(order->customerPage().txtHomePhone, QStringLiteral("2125550101"));
+    choose(order->customerPage().cboDwellingType, QStringLiteral("House"));
+    type(order->customerPage().txtComments, QStringLiteral("Four rooms, roof access by the stairs."));
     // A sales rep added while the order is open is in its list when the
     // person comes back to it.
     data.Execute(QStringLiteral("INSERT INTO tlkpSalesman (LocationNum, SalesmanCode, SalesmanFullName, Active) "
@@ -333,9 +333,9 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
     QMdiArea* area = main.findChild<QMdiArea*>();
     area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(order->parentWidget()));
     pause();
-    EXPECT_EQ(order->cboSalesmanCode->Rows(), 2);
-    choose(order->cboSalesmanCode, QStringLiteral("Ben"));
-    EXPECT_EQ(order->cboSalesmanCode->Value().toString(), QStringLiteral("BEN"));
+    EXPECT_EQ(order->customerPage().cboSalesmanCode->Rows(), 2);
+    choose(order->customerPage().cboSalesmanCode, QStringLiteral("Ben"));
+    EXPECT_EQ(order->customerPage().cboSalesmanCode->Value().toString(), QStringLiteral("BEN"));
     for (int tab = 0; tab < order->vsTab->count(); ++tab) {
         order->vsTab->setCurrentIndex(tab);
         save(order, QStringLiteral("walk-06-order-new-%1.png").arg(tab));
@@ -351,10 +351,10 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
         // A Select that fails keeps the picker open: closed, so the walk goes on.
         if (picker->isVisible()) { QTest::mouseClick(picker->cmdClose(), Qt::LeftButton); }
     });
-    click(order->cmdPromotionSelection);
+    click(order->infoPage().cmdPromotionSelection);
     QTest::qWait(400);
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
-    EXPECT_EQ(order->txtPromoName->text(), QStringLiteral("FIRST DAY FOUR ROOMS"));
+    EXPECT_EQ(order->infoPage().txtPromoName->text(), QStringLiteral("FIRST DAY FOUR ROOMS"));
     click(order->cmdNew());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
     ASSERT_EQ(order->PushedButton(), 1);
@@ -362,7 +362,7 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
 
     // Four receivers through the equipment line window.
     for (int line = 1; line <= 4; ++line) {
-        click(order->cmdAddEquipment);
+        click(order->infoPage().cmdAddEquipment);
         auto* equipment = qobject_cast<frmEquipmentAdd*>(newest());
         ASSERT_NE(equipment, nullptr);
         choose(equipment->cboProductTypeCode, QStringLiteral("Rec"));
@@ -378,7 +378,7 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
     }
     ASSERT_EQ(order->orderLines()->rowCount(), 4);
     // The primary receiver ticked in the grid.
-    QTableView* grid = order->dbGridOrderDetail;
+    QTableView* grid = order->infoPage().dbGridOrderDetail;
     const QModelIndex first = grid->model()->index(0, grid->horizontalHeader()->logicalIndex(0));
     QStyleOptionViewItem option;
     option.initFrom(grid);
@@ -390,7 +390,7 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
                       cell.contains(tick.center()) ? tick.center() : QPoint(cell.left() + 10, cell.center().y()));
     pause();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
-    EXPECT_EQ(order->txtPrimaryReceiverCardNumber->text(), QStringLiteral("S001-4455-2211"));
+    EXPECT_EQ(order->infoPage().txtPrimaryReceiverCardNumber->text(), QStringLiteral("S001-4455-2211"));
     click(order->cmdNew());
     EXPECT_TRUE(messages.shown().isEmpty()) << texts();
     EXPECT_EQ(value(QStringLiteral("SELECT PrimaryReceiverCardNumber FROM tblOrderHeader WHERE OrderNum = ") + orderNum)
@@ -418,7 +418,7 @@ TEST(FirstDay, DISABLED_FourReceiverOrderOfANewShop)
     pause();
     auto* second = qobject_cast<frmOrderNew*>(newest());
     ASSERT_NE(second, nullptr);
-    type(second->txtLastName, QStringLiteral("Second"));
+    type(second->customerPage().txtLastName, QStringLiteral("Second"));
     messages.queueAnswer(MsgAnswer::No);
     click(second->cmdClose());
     ASSERT_EQ(messages.shown().size(), 1) << texts();
