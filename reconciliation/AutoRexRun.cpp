@@ -343,11 +343,20 @@ QString AutoRexRun::summary() const
         text += QStringLiteral("No statement line of the payment was matched against the Quenzar Orders: nothing was "
                               "paid.");
     } else {
-        text += unmatched == 0
-                    ? QStringLiteral("All %1 statement line(s) of the payment were matched against the Quenzar Orders.")
-                          .arg(lines)
-                    : QStringLiteral("%1 of the %2 statement line(s) of the payment were not matched against the "
-                                     "Quenzar Orders.").arg(unmatched).arg(lines);
+        // Lines of the batch that no pass read (a payment type of no
+        // category, a period not the batch's) are no matched lines: "All"
+        // would tell the person the whole payment was matched.
+        const int unread = std::max(m_batchLines - lines, 0);
+        if (unmatched == 0 && unread == 0) {
+            text += QStringLiteral("All %1 statement line(s) of the payment were matched against the Quenzar Orders.")
+                        .arg(lines);
+        } else if (unmatched == 0) {
+            text += QStringLiteral("%1 of the %2 statement line(s) of the payment were matched against the Quenzar "
+                                   "Orders.").arg(lines).arg(m_batchLines);
+        } else {
+            text += QStringLiteral("%1 of the %2 statement line(s) of the payment were not matched against the "
+                                   "Quenzar Orders.").arg(unmatched + unread).arg(lines + unread);
+        }
         text += QStringLiteral("\n");
         // What an earlier run paid is not told as paid again.
         if (paidNow > 0 || paidBefore == 0) {

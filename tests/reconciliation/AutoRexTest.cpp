@@ -459,6 +459,15 @@ TEST_P(AutoRex, EachLineLeftUnpaidIsToldWithItsReason)
         EXPECT_EQ(rex.unpaidLines().first().reason, QString::fromLatin1(c.reason));
         ASSERT_EQ(messages.shown().size(), 1);
         const QStringList said = messages.shown().first().text.split(u'\n');
+        // The opening counts the batch's two lines: a line no pass read is
+        // never left out of an "All".
+        if (said.first().startsWith(QLatin1String("All "))) {
+            EXPECT_EQ(said.first(), "All 2 statement line(s) of the payment were matched against the Quenzar Orders.");
+        }
+        if (QLatin1String(c.type) == QLatin1String("NEWCODE")) {
+            EXPECT_EQ(said.first(), "1 of the 2 statement line(s) of the payment were matched against the Quenzar "
+                                    "Orders.");
+        }
         for (const QString& line : {QStringLiteral("1 of the 2 line(s) of payment batch 7 were not paid:"),
                                     QStringLiteral("1 line(s): ") + QString::fromLatin1(c.reason),
                                     QStringLiteral("The payment batch is not marked Reconciled.")}) {
