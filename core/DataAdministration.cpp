@@ -2,7 +2,7 @@
 
 #include "core/FileLock.h"
 #include "core/PrivateFiles.h"
-#include "core/ReportsFolder.h"
+#include "core/ReportsFolderSetting.h"
 #include "core/ServerRoster.h"
 #include "core/StoreAdministration.h"
 #include "platform/dao/Database.h"
@@ -51,16 +51,15 @@ std::shared_ptr<const DataAdministration> folderAdministration(const QString& fo
     return std::make_shared<FolderAdministration>(folder);
 }
 
-std::shared_ptr<const DataAdministration> serverAdministration()
+std::shared_ptr<const DataAdministration> serverAdministration(ServerSource current)
 {
-    if (makers().server) { return makers().server(std::nullopt); }
-    return std::make_shared<ServerAdministration>();
+    if (makers().server) { return makers().server(current); }
+    return std::make_shared<ServerAdministration>(std::move(current));
 }
 
 std::shared_ptr<const DataAdministration> serverAdministration(const dao::server::Settings& settings)
 {
-    if (makers().server) { return makers().server(settings); }
-    return std::make_shared<ServerAdministration>(settings);
+    return serverAdministration([settings] { return settings; });
 }
 
 void installAdministrationMakers(AdministrationMakers installed)
@@ -110,7 +109,7 @@ ExchangeDatabases FolderAdministration::exchangeDatabases(const QString& dataFil
 
 dao::server::Settings ServerAdministration::settings() const
 {
-    return m_fixed ? *m_fixed : shopServerSettings();
+    return m_server();
 }
 
 QString ServerAdministration::fixedPlace() const

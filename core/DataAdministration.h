@@ -123,10 +123,12 @@ public:
 
 // The administration of the data folder `folder` (ending in '/').
 std::shared_ptr<const DataAdministration> folderAdministration(const QString& folder);
-// The administration of the shop's server: the one group "Server" of the
-// settings names, read again for each piece of work (a change made in the
-// preferences meanwhile is the one worked on), or the server `settings` name.
-std::shared_ptr<const DataAdministration> serverAdministration();
+// The shop's server an administration works on, asked at each piece of work.
+using ServerSource = std::function<dao::server::Settings()>;
+// The administration of the shop's server: the one `current` answers, asked
+// again for each piece of work (a change made in the preferences meanwhile
+// is the one worked on), or the server `settings` name.
+std::shared_ptr<const DataAdministration> serverAdministration(ServerSource current);
 std::shared_ptr<const DataAdministration> serverAdministration(const dao::server::Settings& settings);
 
 class clsData;
@@ -141,6 +143,6 @@ std::shared_ptr<const DataAdministration> currentAdministration();
 // installs its own, which add the backup, the restore and the compaction.
 struct AdministrationMakers {
     std::function<std::shared_ptr<const DataAdministration>(const QString& folder)> folder;
-    std::function<std::shared_ptr<const DataAdministration>(const std::optional<dao::server::Settings>& fixed)> server;
+    std::function<std::shared_ptr<const DataAdministration>(const ServerSource& server)> server;
 };
 void installAdministrationMakers(AdministrationMakers makers);

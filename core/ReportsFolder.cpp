@@ -7,43 +7,10 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSettings>
-#include <QtCore/QStandardPaths>
-
-namespace {
-
-QString asFolder(const QString& path)
-{
-    const QString trimmed = path.trimmed();
-    if (trimmed.isEmpty() || trimmed.endsWith(u'/')) { return trimmed; }
-    return trimmed + u'/';
-}
-
-} // namespace
-
-QString sharedReportsFolder()
-{
-    return asFolder(QSettings().value(kReportsFolderSetting).toString());
-}
-
-void setSharedReportsFolder(const QString& folder)
-{
-    QSettings settings;
-    if (folder.trimmed().isEmpty()) {
-        settings.remove(kReportsFolderSetting);
-    } else {
-        settings.setValue(kReportsFolderSetting, asFolder(folder));
-    }
-}
 
 QString reportsFolder(const clsData& data)
 {
     return administrationOf(data)->reportsFolder();
-}
-
-QString workstationReportsFolder()
-{
-    return asFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)) + QStringLiteral("reports/");
 }
 
 QString reachableReportsFolder(const clsData& data)

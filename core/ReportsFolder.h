@@ -6,26 +6,17 @@
 // reaches at the same place (a network share), which the setting
 // "Server/ReportsFolder" names.
 
+#include "core/ReportsFolderSetting.h"
+
 #include <QtCore/QString>
 
 class clsData;
-
-// The setting that names the shared folder of a shop on its server.
-inline const QString kReportsFolderSetting = QStringLiteral("Server/ReportsFolder");
-
-// The shared folder as the settings name it, ending in '/' (empty when none is named).
-QString sharedReportsFolder();
-void setSharedReportsFolder(const QString& folder);
 
 // The folder of the shop's report files, ending in '/': the data folder of a
 // shop on one computer; for a shop on its server the shared folder, or while
 // none is named the workstation's own (workstationReportsFolder), so that
 // its invoices and payouts print from the files the program ships.
 QString reportsFolder(const clsData& data);
-// Where a workstation of a shop on its server that names no shared folder
-// keeps the report files: "reports/" in the user's data location of the
-// program, beside the data folder a first run offers.
-QString workstationReportsFolder();
 // The reports folder of `data` when this workstation reaches it, the
 // workstation's own made when missing: the folder an opening writes the
 // report files the shop lacks into. Empty when it is not there (a shared

@@ -1,6 +1,5 @@
 #include "core/ServerRoster.h"
 
-#include "core/clsData.h"
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/runtime/AppError.h"
 
@@ -215,11 +214,4 @@ QList<RosterEntry> ServerRoster::entries(const dao::server::Settings& settings, 
         list = entries(server);
     }
     return list;
-}
-
-dao::server::Settings shopServerSettings()
-{
-    // The data open is the person's own login: its work goes as that person.
-    if (gclsData && gclsData->serverSettings()) { return *gclsData->serverSettings(); }
-    return namedServerAsLoggedOn();
 }

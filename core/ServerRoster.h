@@ -81,7 +81,3 @@ public:
     // role: the program's own name read back, any other as it stands.
     static RosterEntry fromConnectionName(const QString& applicationName, const QString& address, const QString& role);
 };
-
-// The shop's server of the data open (as the person logged in), else as the
-// program's settings name it (group "Server").
-dao::server::Settings shopServerSettings();

@@ -29,9 +29,8 @@ private:
 
 class ServerAdministration : public DataAdministration {
 public:
-    // `fixed`: the server it works on; without, the one the settings name
-    // at the time of each piece of work.
-    explicit ServerAdministration(std::optional<dao::server::Settings> fixed = std::nullopt) : m_fixed(std::move(fixed)) {}
+    // `server` answers the server each piece of work goes to.
+    explicit ServerAdministration(ServerSource server) : m_server(std::move(server)) {}
 
     // The server this piece of work goes to.
     dao::server::Settings settings() const;
@@ -48,5 +47,5 @@ public:
     QString describe() const override;
 
 private:
-    std::optional<dao::server::Settings> m_fixed;
+    ServerSource m_server;
 };

@@ -9,7 +9,6 @@
 #include "core/MessageBoxes.h"
 #include "core/PrivateFiles.h"
 #include "core/ProgramEnd.h"
-#include "core/ServerRoster.h"
 #include "core/ShopServer.h"
 #include "core/WorkgroupPassword.h"
 #include "platform/dao/DaoError.h"
@@ -240,7 +239,7 @@ void clsData::setDBType(const QString& vNewValue)
         useServer(namedServerAsLoggedOn());
         // Its administration reads the settings again for each piece of
         // work: the preferences may name another server meanwhile.
-        m_administration = serverAdministration();
+        m_administration = serverAdministration(shopServerSettings);
     }
 }
 
@@ -303,7 +302,7 @@ std::shared_ptr<const DataAdministration> administrationOf(const clsData& data)
 std::shared_ptr<const DataAdministration> currentAdministration()
 {
     if (gclsData) { return administrationOf(*gclsData); }
-    if (gsDBType.compare(kOdbc, Qt::CaseInsensitive) == 0) { return serverAdministration(); }
+    if (gsDBType.compare(kOdbc, Qt::CaseInsensitive) == 0) { return serverAdministration(shopServerSettings); }
     return folderAdministration(gsSystemDBPath);
 }
 
@@ -338,6 +337,13 @@ dao::server::Settings namedServerAsLoggedOn()
         server.password = g_personLogin->password;
     }
     return server;
+}
+
+dao::server::Settings shopServerSettings()
+{
+    // The data open is the person's own login: its work goes as that person.
+    if (gclsData && gclsData->serverSettings()) { return *gclsData->serverSettings(); }
+    return namedServerAsLoggedOn();
 }
 
 void forgetServerLogin()

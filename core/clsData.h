@@ -182,6 +182,9 @@ void openGlobalData(const QString& dbType, const QString& folder);
 // The shop's server as group "Server" of the settings names it; named
 // without a role there, as the person logged on to it in this program.
 dao::server::Settings namedServerAsLoggedOn();
+// The shop's server of the global data open (as the person logged in), else
+// as group "Server" of the settings names it (namedServerAsLoggedOn).
+dao::server::Settings shopServerSettings();
 // Forgets the person logged on to the shop's server in this program (the
 // program's state put back to its start).
 void forgetServerLogin();

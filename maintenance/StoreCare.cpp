@@ -136,8 +136,8 @@ void installStoreCare()
         [](const QString& folder) -> std::shared_ptr<const DataAdministration> {
             return std::make_shared<FolderCare>(folder);
         },
-        [](const std::optional<dao::server::Settings>& fixed) -> std::shared_ptr<const DataAdministration> {
-            return std::make_shared<ServerCare>(fixed);
+        [](const ServerSource& server) -> std::shared_ptr<const DataAdministration> {
+            return std::make_shared<ServerCare>(server);
         },
     });
 }

@@ -69,9 +69,16 @@ LoginSession::Outcome LoginSession::OkButtonClick(const QString& userId, const Q
 
 bool LoginSession::check(const QString& userId, const QString& password)
 {
-    // On the shop's server the person logs on as his own login, which the
-    // server checks the password of: the data is opened again as that login.
-    if (m_data.serverSettings() && !m_data.logOnAs(userId, password)) { return false; }
+    // Where the store keeps the logins (the shop's server), the person logs on
+    // as his own login, which the server checks the password of: the data is
+    // opened again as that login. Nothing open yet is a workstation of the
+    // server that keeps no secret of the shop's: the logon opens its data
+    // (clsData::logOnAs, which raises where no server is chosen).
+    const bool serverLogins = [this] {
+        const auto opened = m_data.dbSystem();
+        return !opened || opened->hasFeature(dao::store::Feature::KeepsLogins);
+    }();
+    if (serverLogins && !m_data.logOnAs(userId, password)) { return false; }
     const auto system = m_data.dbSystem();
     const auto data = m_data.dbData();
     if (!system || !data) { raiseNoDatabase(); }

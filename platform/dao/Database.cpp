@@ -5,13 +5,12 @@
 #include "platform/dao/Engine.h"
 #include "platform/dao/Metadata.h"
 #include "platform/dao/QueryDef.h"
-#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/StoreOperations.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Schema.h"
 #include "platform/dao/SchemaStore.h"
 #include "platform/dao/SqlText.h"
-#include "platform/dao/sqlite/SqliteStore.h"
+#include "platform/dao/StoreOpening.h"
 #include "platform/dao/StatementGuard.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/TransactionLevels.h"
@@ -55,7 +54,7 @@ std::shared_ptr<Database> Database::openFile(const QString& pathIn, bool readOnl
     std::shared_ptr<Database> db(new Database);
     db->m_name = pathIn;
     db->m_readOnly = readOnly;
-    db->m_store = store::SqliteConnection::openFile(pathIn, pathIn, readOnly, create, unchanged);
+    db->m_store = store::openFile(pathIn, pathIn, readOnly, create, unchanged);
     db->keepLevels();
     return db;
 }

@@ -1,6 +1,5 @@
 // Expressions of the engine's dialect in SQLite's terms.
 #include "platform/dao/DaoError.h"
-#include "platform/dao/sqlite/DialectFunctions.h"
 #include "platform/dao/DialectTranslator.h"
 #include "platform/dao/LikePattern.h"
 #include "platform/dao/SqlText.h"

@@ -3,7 +3,6 @@
 #include "platform/dao/DialectTranslator.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/SqlText.h"
-#include "platform/dao/sqlite/Catalogue.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/VbValue.h"
 
@@ -165,10 +164,9 @@ QString Translator::insertStatement()
 std::vector<Column> Translator::columnsOf(const QString& table) const
 {
     std::vector<Column> columns;
-    if (!m_db) { return columns; }
-    const auto found = dao::detail::catalogue::resultColumns(m_db, QStringLiteral("SELECT * FROM ") + table.trimmed()
-                                                          + QStringLiteral(" LIMIT 0"));
-    for (const dao::detail::catalogue::DeclaredColumn& c : found.value_or(QList<dao::detail::catalogue::DeclaredColumn>())) {
+    if (!m_columns) { return columns; }
+    const auto found = m_columns(QStringLiteral("SELECT * FROM ") + table.trimmed() + QStringLiteral(" LIMIT 0"));
+    for (const QueryColumn& c : found.value_or(QList<QueryColumn>())) {
         columns.push_back({c.name, c.declared.isEmpty() ? 0 : typeFromDeclared(c.declared)});
     }
     return columns;
@@ -571,14 +569,14 @@ QString Translator::tableFromQuery(const QString& create, const QString& name, c
 {
     const QString body = u' ' + querySql.trimmed();
     const QString plain = create + name + QStringLiteral(" AS") + body;
-    if (!m_db || ifNotExists) { return plain; }
-    const auto result = dao::detail::catalogue::resultColumns(m_db, body);
+    if (!m_columns || ifNotExists) { return plain; }
+    const auto result = m_columns(body);
     // Left to SQLite, which reports what is wrong with the query, or runs it
     // when it names a table made earlier in the same text.
     if (!result) { return plain; }
     QStringList columns;
     QSet<QString> seen;
-    for (const dao::detail::catalogue::DeclaredColumn& c : *result) {
+    for (const QueryColumn& c : *result) {
         QString column = c.name;
         for (int n = 1; seen.contains(column.toLower()); ++n) { column = c.name + u'_' + QString::number(n); }
         seen.insert(column.toLower());
@@ -911,7 +909,7 @@ std::vector<OrderTerm> Translator::orderTerms(bool ordering)
 
 bool Translator::isTextColumn(const Operand& column) const
 {
-    if (!m_orderTables || !m_db) { return false; }
+    if (!m_orderTables || !m_columns) { return false; }
     const QString name = m_t[static_cast<std::size_t>(column.last)].name();
     QString qualifier;
     if (column.last - 2 >= column.first && m_t[static_cast<std::size_t>(column.last - 1)].isSymbol(".")) {

@@ -17,8 +17,6 @@
 #include <optional>
 #include <vector>
 
-struct sqlite3;
-
 namespace dao::dialect::detail {
 
 struct Operand {
@@ -146,9 +144,11 @@ const ServerFunction* serverFunction(const QString& upper);
 
 class Translator {
 public:
-    Translator(const QString& sql, sqlite3* connection, Target target = Target::Sqlite,
+    // `columns`: what the file the statements are about to run on tells of
+    // a query's columns; none where the translation reads no store.
+    Translator(const QString& sql, ResultColumns columns, Target target = Target::Sqlite,
                const NeverNull* neverNull = nullptr)
-        : m_sql(sql), m_t(tokenize(sql)), m_db(connection), m_postgres(target == Target::Postgres),
+        : m_sql(sql), m_t(tokenize(sql)), m_columns(std::move(columns)), m_postgres(target == Target::Postgres),
           m_neverNull(neverNull)
     {
     }
@@ -314,7 +314,7 @@ private:
     const QString m_sql;
     std::vector<Token> m_t;
     std::size_t m_i = 0;
-    sqlite3* m_db = nullptr;
+    ResultColumns m_columns;
     bool m_postgres = false;
     QHash<QString, QString> m_parameters;         // declared names by lower-case name
     std::vector<DeclaredParameter> m_declared;

@@ -1,26 +1,12 @@
 #include "platform/dao/Metadata.h"
 
-#include "platform/dao/sqlite/Catalogue.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/SchemaPrivate.h"
 
 #include <QtCore/QRegularExpression>
-#include <QtSql/QSqlDatabase>
-#include <QtSql/QSqlQuery>
 
 namespace dao {
-
-namespace {
-
-// Readers never create the metadata tables and never raise: a database this
-// layer has not written to simply has no metadata.
-bool hasTable(const QSqlDatabase& db, const char* name)
-{
-    return detail::catalogue::hasTables(detail::catalogue::handleOf(db), {QLatin1String(name)});
-}
-
-} // namespace
 
 QHash<QString, FieldMeta> readTableFieldMeta(detail::SchemaStore& store, const QString& table)
 {
@@ -60,34 +46,6 @@ QHash<QString, FieldMeta> readTableFieldMeta(detail::SchemaStore& store, const Q
         }
     }
     return result;
-}
-
-QHash<QString, FieldMeta> readTableFieldMeta(const QSqlDatabase& db, const QString& table)
-{
-    return readTableFieldMeta(*detail::fileStore(db), table);
-}
-
-std::optional<FieldMeta> readFieldMeta(const QSqlDatabase& db, const QString& table, const QString& field)
-{
-    const auto all = readTableFieldMeta(db, table);
-    const auto it = all.constFind(field.toLower());
-    if (it == all.constEnd()) { return std::nullopt; }
-    return *it;
-}
-
-std::optional<QString> readQueryDefSql(const QSqlDatabase& db, const QString& name)
-{
-    if (hasTable(db, "qz_querydefs")) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT sql FROM qz_querydefs WHERE name = ?"));
-        q.addBindValue(name);
-        if (q.exec() && q.next()) { return q.value(0).toString(); }
-    }
-    // A view made by plain SQL is a query definition too.
-    if (const auto view = detail::catalogue::find(detail::catalogue::handleOf(db), name, {detail::catalogue::Kind::View})) {
-        return detail::viewBody(view->sql);
-    }
-    return std::nullopt;
 }
 
 std::optional<ConstraintFailure> constraintFailure(const QString& message)

@@ -1,7 +1,5 @@
 #include "platform/dao/Schema.h"
 
-#include "platform/dao/sqlite/Catalogue.h"
-#include "platform/dao/sqlite/SqliteStore.h"
 #include "platform/dao/TransactionLevels.h"
 
 #include "platform/dao/SchemaPrivate.h"
@@ -30,12 +28,6 @@ QVariant SchemaData::builtInValue(const QString& name) const
 void SchemaData::setBuiltIn(const QString&, const QVariant&)
 {
     raise(Err::InvalidOperation);
-}
-
-Schema::Schema(const QSqlDatabase& db, std::shared_ptr<detail::Levels> levels) : d(std::make_shared<SchemaData>())
-{
-    d->db = fileStore(db);
-    d->levels = levels ? std::move(levels) : sqlite::borrowedLevels(detail::catalogue::handleOf(db), db.databaseName());
 }
 
 Schema::Schema(std::shared_ptr<detail::SchemaStore> store, std::shared_ptr<detail::Levels> levels)

@@ -2,7 +2,6 @@
 #include "platform/dao/SchemaPrivate.h"
 
 #include "platform/dao/SqlText.h"
-#include "platform/dao/postgres/UnansweredWrites.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
@@ -204,7 +203,7 @@ void liftViews(SchemaData& schema)
     // deferred and lifted once, the schema holds none of the layer's, and
     // the server need not be asked again. (A file lifts a view made by plain
     // SQL too; it is always asked.)
-    const bool making = schema.viewsDeferred && !schema.db->viewsReadBack() && server::UnansweredWrites::active();
+    const bool making = schema.viewsDeferred && !schema.db->viewsReadBack() && schema.db->writesGoUnanswered();
     if (making && schema.liftedWhileDeferred) { return; }
     if (!making) { schema.db->liftOwnViews(); }
     const std::vector<StoredView> views = schema.db->views();

@@ -162,6 +162,10 @@ public:
     virtual void dropView(const QString& name) = 0;
     // Whether a view made by plain SQL can be read back as a query in the engine's dialect.
     virtual bool viewsReadBack() const = 0;
+    // Whether the definitions written now go to the store without waiting
+    // for its answer to each (a whole shop made on the server in few
+    // exchanges); a store that answers each at once says no.
+    virtual bool writesGoUnanswered() const { return false; }
     // What the store keeps over the tables besides the stored queries' views
     // (the server's masked views): set aside before the tables' definitions
     // change, and made again, from the tables as they are then, once the

@@ -183,7 +183,7 @@ QString Translator::conditionRegion(std::initializer_list<const char*> stops, bo
 
 QString toSqlite(const QString& sql) { return detail::Translator(sql, nullptr).script(); }
 
-QString toSqlite(const QString& sql, sqlite3* connection) { return detail::Translator(sql, connection).script(); }
+QString toSqlite(const QString& sql, const ResultColumns& columns) { return detail::Translator(sql, columns).script(); }
 
 QString conditionToSqlite(const QString& condition) { return detail::Translator(condition, nullptr).condition(); }
 

@@ -16,22 +16,41 @@
 // side is a column, and text columns of tables made here declared so. A form
 // with no translation raises the engine's syntax error 3075 naming it.
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
-struct sqlite3;
+namespace dao {
+// The collation a file's connection registers (sqlite/DialectFunctions.h):
+// text compared without regard to the case of any letter.
+constexpr const char* kNoCaseCollation = "qz_nocase";
+}
 
 namespace dao::dialect {
 
+// A column of a query's result, with the type its table declares (empty for
+// an expression).
+struct QueryColumn {
+    QString name;
+    QString declared;
+};
+// What the translation reads of the file a statement is about to run on: the
+// columns of the result of a query (in SQLite's terms); nothing where the
+// file cannot make the query. The file's own target gives it
+// (sqlite/DialectFunctions.h).
+using ResultColumns = std::function<std::optional<QList<QueryColumn>>(const QString& query)>;
+
 // A whole statement (or several separated by semicolons).
 QString toSqlite(const QString& sql);
-// The same for statements about to run on `connection`: a table made from a
-// query (SELECT ... INTO, CREATE TABLE ... AS SELECT) gets the query's declared
-// column types, with text compared without regard to case, and is filled by an
-// INSERT, where SQLite alone would give its columns bare affinities.
-QString toSqlite(const QString& sql, sqlite3* connection);
+// The same for statements about to run on a file whose result columns
+// `columns` tells: a table made from a query (SELECT ... INTO, CREATE TABLE
+// ... AS SELECT) gets the query's declared column types, with text compared
+// without regard to case, and is filled by an INSERT, where SQLite alone
+// would give its columns bare affinities.
+QString toSqlite(const QString& sql, const ResultColumns& columns);
 
 // A condition on its own: a FindFirst criterion or a Filter text.
 QString conditionToSqlite(const QString& condition);

@@ -2,7 +2,6 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/sqlite/SqliteFile.h"
 #include "platform/dao/TransactionLevels.h"
 #include "platform/dao/Workspace.h"
 #include "platform/runtime/FailureLog.h"
@@ -16,7 +15,6 @@ void detail::logRollbackFailure(const std::exception& error)
 
 Transaction::Transaction(Database& db) : Transaction(db.levels()) {}
 
-Transaction::Transaction(SqliteFile& file) : Transaction(file.levels()) {}
 
 Transaction::Transaction(std::shared_ptr<detail::Levels> levels) : m_levels(std::move(levels))
 {

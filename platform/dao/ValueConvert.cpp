@@ -5,7 +5,6 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/KeyList.h"
-#include "platform/dao/sqlite/SqliteValues.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/DateText.h"
 

@@ -2,8 +2,7 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Engine.h"
-#include "platform/dao/postgres/PostgresStore.h"
-#include "platform/dao/sqlite/SqliteStore.h"
+#include "platform/dao/StoreOpening.h"
 #include "platform/dao/StoreOperations.h"
 #include "platform/runtime/AppError.h"
 
@@ -38,11 +37,11 @@ public:
         : m_tables(place.isServer() ? kServerTables : kFileTables)
     {
         if (place.isServer()) {
-            m_conn = std::make_unique<server::PostgresConnection>(*place.serverSettings(), server::ShopDatabase::System);
+            m_conn = server::openPlainStore(*place.serverSettings(), server::ShopDatabase::System);
             return;
         }
         m_path = place.filePath();
-        m_conn = store::SqliteConnection::openPlainFile(m_path, create);
+        m_conn = store::openPlainFile(m_path, create);
     }
     ~WorkgroupStore()
     {
@@ -88,8 +87,9 @@ public:
     // Whether the server's system schema holds the table.
     bool serverHas(const char* table)
     {
-        auto* server = dynamic_cast<server::PostgresConnection*>(m_conn.get());
-        return server && server->relationKind(QLatin1String(table)) == QLatin1String("table");
+        bool isView = true;
+        return m_conn->hasFeature(store::Feature::Server) && m_conn->objectName(QLatin1String(table), &isView)
+               && !isView;
     }
     void begin() { m_conn->runNative(m_conn->beginVerb()); }
     void commit() { m_conn->runNative("COMMIT"); }

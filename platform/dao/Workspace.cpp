@@ -2,7 +2,7 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
-#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/ServerSettings.h"
 #include "platform/dao/TransactionLevels.h"
 
 #include <QtCore/QDir>

@@ -6,7 +6,7 @@
 // number of steps the work went through. Exit code 0: the work ended; 3: an
 // error (its message on standard error).
 
-#include "core/ServerRoster.h"
+#include "core/clsData.h"
 #include "maintenance/DataFolderArchive.h"
 #include "maintenance/FolderMove.h"
 #include "maintenance/RestoreJournal.h"

@@ -545,10 +545,6 @@ TEST_P(QueryBuilderStore, TheBoxesListTheStoresTablesAndFields)
 // read with its names as the statement wrote them, as one the schema defines.
 TEST_P(QueryBuilderStore, ATableMadeByAStatementKeepsItsNamesAsWritten)
 {
-    if (GetParam() == Store::Server) {
-        GTEST_SKIP() << "the engine on the server makes a table of a CREATE TABLE statement without recording its "
-                        "names as written (they read back folded to lower case); its table definitions record them";
-    }
     db().Execute(QStringLiteral("CREATE TABLE tblNotes (NoteNum LONG, [Note Text] TEXT(50))"), dao::dbFailOnError);
     EXPECT_TRUE(builderObjectNames(db()).contains(QStringLiteral("tblNotes")));
     EXPECT_EQ(builderFieldNames(db(), QStringLiteral("tblNotes")),

@@ -146,6 +146,7 @@ struct DescribedColumn {
 // What a definition statement makes that its comments describe.
 struct Definition {
     std::vector<Token> table;        // the table's name as written
+    bool makesTable = false;         // CREATE TABLE, not ALTER TABLE
     bool ifNotExists = false;
     std::vector<DescribedColumn> columns;
 };
@@ -244,6 +245,7 @@ Definition storeColumnTypes(std::vector<Token>& tokens)
     }
     if (i >= tokens.size()) { return definition; }
     definition.table = tableNameOf(tokens, nameStart, i);
+    definition.makesTable = true;
     // The items of the definition: a column, or a constraint of the table.
     struct Item {
         std::size_t first = 0;
@@ -419,7 +421,9 @@ void nameDerivedTables(std::vector<Token>& tokens)
 // A definition with the comments that keep its columns' engine types and
 // names as written (the server folds them), as one
 // statement: an anonymous block, so that the table (or column) and its
-// description are made together or not at all.
+// description are made together or not at all. A table made in the schema
+// keeps its name as written where the engine's definitions keep theirs (the
+// metadata's table list, where there is one the login may write).
 QString describedDefinition(const QString& written, const Definition& made)
 {
     auto name = [](const std::vector<Token>& tokens) {
@@ -436,6 +440,12 @@ QString describedDefinition(const QString& written, const Definition& made)
         body += QStringLiteral(" COMMENT ON COLUMN %1.%2 IS %3;")
                     .arg(table, name({column.name}),
                          stringLiteral(postgres::columnComment(column.declared, column.name.name())));
+    }
+    if (made.makesTable && made.table.size() == 1) {
+        body += QStringLiteral(" IF to_regclass('qz_tables') IS NOT NULL AND has_table_privilege('qz_tables', 'INSERT')"
+                               " AND has_table_privilege('qz_tables', 'UPDATE') THEN INSERT INTO qz_tables (name)"
+                               " VALUES (%1) ON CONFLICT (name) DO UPDATE SET name = EXCLUDED.name; END IF;")
+                    .arg(stringLiteral(made.table.front().name()));
     }
     // A table that is there already keeps its columns' descriptions.
     if (made.ifNotExists) {
@@ -503,7 +513,7 @@ QString toPostgresStore(const QString& sql, QStringList* parameterNames, TableFr
     const std::optional<MadeTablePlace> place = definition ? std::nullopt : tableFromQueryPlace(tokens);
     if (!place) {
         const QString written = writer.write(tokens, 0, end) + tokens.back().space;
-        return made.columns.empty() ? written : describedDefinition(written, made);
+        return made.columns.empty() && !made.makesTable ? written : describedDefinition(written, made);
     }
     // Written a piece at a time, so that the made table's name and its query
     // are known as the store runs them.

@@ -462,8 +462,5 @@ namespace dao::server {
 // its roles, its triggers) and the statements' words weighed in its terms.
 PostgresConnection* serverOf(const Database& db);
 
-// A connection to `which`'s schema for an open Database (see
-// Database::openServer).
-std::shared_ptr<store::Connection> openStore(const Settings& settings, ShopDatabase which);
 
 } // namespace dao::server

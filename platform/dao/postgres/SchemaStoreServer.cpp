@@ -14,6 +14,7 @@
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/postgres/PostgresValues.h"
 #include "platform/dao/SqlText.h"
+#include "platform/dao/StoreOpening.h"
 #include "platform/dao/TransactionLevels.h"
 #include "platform/dao/postgres/UnansweredWrites.h"
 
@@ -504,6 +505,7 @@ public:
     }
 
     bool viewsReadBack() const override { return false; }
+    bool writesGoUnanswered() const override { return server::UnansweredWrites::active(); }
 
     // The schema's masked views (maskedSchemaOf), where the shop's owner
     // made them: their function is the owner's alone, who alone changes
@@ -628,6 +630,11 @@ std::optional<store::DefinitionsMark> PostgresConnection::definitionsMark()
 std::shared_ptr<store::Connection> openStore(const Settings& settings, ShopDatabase which)
 {
     return std::make_shared<PostgresConnection>(settings, which);
+}
+
+std::unique_ptr<store::Connection> openPlainStore(const Settings& settings, ShopDatabase which)
+{
+    return std::make_unique<PostgresConnection>(settings, which);
 }
 
 PostgresConnection* serverOf(const Database& db)

@@ -1,6 +1,7 @@
 #include "platform/dao/sqlite/DialectFunctions.h"
 
 #include "platform/dao/LikePattern.h"
+#include "platform/dao/sqlite/Catalogue.h"
 #include "platform/dao/sqlite/SqlFunctionSupport.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/VbValue.h"
@@ -523,3 +524,20 @@ void registerDialectFunctions(sqlite3* db)
 }
 
 } // namespace dao
+
+namespace dao::dialect {
+
+QString toSqlite(const QString& sql, sqlite3* connection)
+{
+    const ResultColumns columns = [connection](const QString& query) -> std::optional<QList<QueryColumn>> {
+        const auto found = dao::detail::catalogue::resultColumns(connection, query);
+        if (!found) { return std::nullopt; }
+        QList<QueryColumn> out;
+        out.reserve(found->size());
+        for (const dao::detail::catalogue::DeclaredColumn& c : *found) { out.append({c.name, c.declared}); }
+        return out;
+    };
+    return toSqlite(sql, columns);
+}
+
+} // namespace dao::dialect

@@ -6,14 +6,23 @@
 // replace SQLite's built-ins on the connection. How money stays exact is told at tenThousandths in the
 // implementation. And the collation qz_nocase: text compared without regard to
 // the case of any letter (Unicode case folding), where SQLite's NOCASE folds
-// A-Z only.
+// A-Z only (kNoCaseCollation, SqlDialect.h). And the dialect translated for
+// statements about to run on a file's connection.
+
+#include "platform/dao/SqlDialect.h"
 
 struct sqlite3;
 
 namespace dao {
 
-constexpr const char* kNoCaseCollation = "qz_nocase";
-
 void registerDialectFunctions(sqlite3* db);
 
 } // namespace dao
+
+namespace dao::dialect {
+
+// toSqlite for statements about to run on `connection`, which tells the
+// columns of a query's result as its catalogue declares them.
+QString toSqlite(const QString& sql, sqlite3* connection);
+
+} // namespace dao::dialect

@@ -4,12 +4,16 @@
 
 #include "platform/dao/SchemaPrivate.h"
 
+#include "platform/dao/Metadata.h"
+#include "platform/dao/Schema.h"
 #include "platform/dao/sqlite/Catalogue.h"
+#include "platform/dao/sqlite/SqliteStore.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
 
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
 #include <atomic>
 #include <sqlite3.h>
 
@@ -250,3 +254,52 @@ StoreRef fileStore(const QSqlDatabase& db)
 quint64 fileDefinitionWrites() { return definitionWrites.load(); }
 
 } // namespace dao::detail
+
+namespace dao {
+
+namespace {
+
+// Readers never create the metadata tables and never raise: a database this
+// layer has not written to simply has no metadata.
+bool hasTable(const QSqlDatabase& db, const char* name)
+{
+    return detail::catalogue::hasTables(detail::catalogue::handleOf(db), {QLatin1String(name)});
+}
+
+} // namespace
+
+Schema::Schema(const QSqlDatabase& db, std::shared_ptr<detail::Levels> levels) : d(std::make_shared<SchemaData>())
+{
+    d->db = fileStore(db);
+    d->levels = levels ? std::move(levels) : sqlite::borrowedLevels(detail::catalogue::handleOf(db), db.databaseName());
+}
+
+QHash<QString, FieldMeta> readTableFieldMeta(const QSqlDatabase& db, const QString& table)
+{
+    return readTableFieldMeta(*detail::fileStore(db), table);
+}
+
+std::optional<FieldMeta> readFieldMeta(const QSqlDatabase& db, const QString& table, const QString& field)
+{
+    const auto all = readTableFieldMeta(db, table);
+    const auto it = all.constFind(field.toLower());
+    if (it == all.constEnd()) { return std::nullopt; }
+    return *it;
+}
+
+std::optional<QString> readQueryDefSql(const QSqlDatabase& db, const QString& name)
+{
+    if (hasTable(db, "qz_querydefs")) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT sql FROM qz_querydefs WHERE name = ?"));
+        q.addBindValue(name);
+        if (q.exec() && q.next()) { return q.value(0).toString(); }
+    }
+    // A view made by plain SQL is a query definition too.
+    if (const auto view = detail::catalogue::find(detail::catalogue::handleOf(db), name, {detail::catalogue::Kind::View})) {
+        return detail::viewBody(view->sql);
+    }
+    return std::nullopt;
+}
+
+} // namespace dao

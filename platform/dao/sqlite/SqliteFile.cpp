@@ -6,6 +6,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/sqlite/SqliteError.h"
+#include "platform/dao/Transaction.h"
 #include "platform/dao/TransactionLevels.h"
 #include "platform/dao/sqlite/SqliteStore.h"
 #include "platform/dao/ValueConvert.h"
@@ -53,6 +54,8 @@ QVariantList rawRow(sqlite3_stmt* stmt)
 }
 
 } // namespace
+
+Transaction::Transaction(SqliteFile& file) : Transaction(file.levels()) {}
 
 SqliteFile::SqliteFile(const QString& path, Mode mode, int busyMs, const QString& reportedName)
     : m_path(reportedName.isEmpty() ? path : reportedName)

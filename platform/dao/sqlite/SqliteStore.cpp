@@ -19,6 +19,7 @@
 #include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Metadata.h"
+#include "platform/dao/StoreOpening.h"
 #include "platform/dao/SchemaStore.h"
 
 #include <QtCore/QDir>
@@ -669,3 +670,18 @@ namespace dao {
 QString storeLibraryVersion() { return QString::fromUtf8(sqlite3_libversion()); }
 
 } // namespace dao
+
+namespace dao::store {
+
+std::shared_ptr<Connection> openFile(const QString& path, const QString& name, bool readOnly, bool create,
+                                     bool unchanged)
+{
+    return SqliteConnection::openFile(path, name, readOnly, create, unchanged);
+}
+
+std::unique_ptr<Connection> openPlainFile(const QString& path, bool create)
+{
+    return SqliteConnection::openPlainFile(path, create);
+}
+
+} // namespace dao::store
