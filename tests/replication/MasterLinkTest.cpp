@@ -220,7 +220,8 @@ TEST(MasterLink, AStoreRoleNamedWithQuotesPercentAndAccentsIsMadeAsTyped)
             QStringLiteral("dbData"),
             QStringLiteral("SELECT rolename, locationnum FROM quenzar_data.qz_stores WHERE rolename = :r"),
             {{QStringLiteral("r"), c.role}});
-        ASSERT_TRUE(kept.has_value());
+        EXPECT_TRUE(kept.has_value());
+        if (!kept) { continue; }
         EXPECT_EQ(kept->value(0, QStringLiteral("locationnum")).toInt(), location);
         MasterLink store(pg->roleSettings(db, c.role, secret));
         EXPECT_EQ(errorOf([&] {

@@ -229,7 +229,8 @@ TEST_P(ServerLogins, AShopsDatabaseNamedAsTypedGetsItsRolesAndNothingElse)
             dao::server::setShopLogin(*system, QStringLiteral("O'BRIEN"), QStringLiteral("OBPW"), {sales});
             system->Close();
         } catch (const AppError& error) {
-            FAIL() << error.description().toStdString();
+            ADD_FAILURE() << error.description().toStdString();
+            continue;
         }
         {
             const Connection person = connectAs(shop, QStringLiteral("O'BRIEN"), QStringLiteral("OBPW"));
