@@ -161,6 +161,11 @@ TEST(MasterLink, SettingsComeFromTheProgramsSettings)
     EXPECT_EQ(read.role, s.role);
     EXPECT_EQ(read.sslMode, QStringLiteral("require"));
     EXPECT_FALSE(read.describe().contains(QStringLiteral("pw")));
+    // A "%" and a digit in a typed name stay as typed.
+    MasterSettings typed = s;
+    typed.role = QStringLiteral("store %1");
+    typed.database = QStringLiteral("shop %3");
+    EXPECT_EQ(typed.describe(), QStringLiteral("store %1@10.0.0.5:6543/shop %3"));
     // The password went to the user's password file, not to the settings.
     EXPECT_TRUE(read.password.isEmpty());
     EXPECT_FALSE(settings.contains(QStringLiteral("Replication/MasterPassword")));
