@@ -192,7 +192,8 @@ TEST(MasterLink, SettingsComeFromTheProgramsSettings)
 // letters outside ASCII, backslashes, and tries to end a quote or the
 // statement's body and add a statement, on a master that takes a backslash
 // in a text for an escape (standard_conforming_strings off) or not. The name
-// reaches the server as one name, and the role reaches its own location's rows.
+// reaches the server as one name, the role reaches its own location's rows,
+// and it takes a new password.
 TEST(MasterLink, AStoreRoleNamedWithQuotesPercentAndAccentsIsMadeAsTyped)
 {
     REQUIRE_PG_SERVER();
@@ -241,6 +242,12 @@ TEST(MasterLink, AStoreRoleNamedWithQuotesPercentAndAccentsIsMadeAsTyped)
                       ->rows[0][0]
                       .toInt(),
                   1);
+        // Added again with another password: the role takes the new one only.
+        const QString changed = QStringLiteral("changed-pw");
+        EXPECT_EQ(errorOf([&] { grantReplicationRole(owner, c.role, changed, location); }), 0);
+        EXPECT_EQ(errorOf([&] { MasterLink(pg->roleSettings(db, c.role, changed)).connect(QStringLiteral("dbData")); }), 0);
+        EXPECT_EQ(errorOf([&] { MasterLink(pg->roleSettings(db, c.role, secret)).connect(QStringLiteral("dbData")); }),
+                  kMasterCallFailed);
     }
 }
 
