@@ -1,6 +1,7 @@
 #include "core/ServerRoster.h"
 
 #include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/ServerQuoting.h"
 #include "platform/runtime/AppError.h"
 
 #include <QtCore/QElapsedTimer>
@@ -146,12 +147,7 @@ qint64 ServerCall::copyIn(const QByteArray& copyStatement, const std::function<b
 
 QByteArray ServerCall::identifier(const QString& name)
 {
-    const QByteArray utf8 = name.toUtf8();
-    char* quoted = PQescapeIdentifier(m_conn, utf8.constData(), std::size_t(utf8.size()));
-    if (!quoted) { fail(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()); }
-    const QByteArray out(quoted);
-    PQfreemem(quoted);
-    return out;
+    return dao::server::quotedIdentifier(name);
 }
 
 int ServerCall::serverMajor() const

@@ -12,6 +12,7 @@
 #include "platform/dao/Field.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/ServerQuoting.h"
 #include "platform/dao/postgres/PostgresValues.h"
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/Recordset.h"
@@ -408,11 +409,11 @@ const WorkgroupList kWorkgroupLists[] = {
 
 // The statements that drop the schemas of a shop's masked views of the
 // schemas `schemas` (the new shop's beside the shop's makes them too).
-QByteArray dropMaskedSchemas(dao::server::PostgresConnection& conn, const QStringList& schemas)
+QByteArray dropMaskedSchemas(const QStringList& schemas)
 {
     QByteArray drops;
     for (const QString& schemaName : schemas) {
-        drops += "DROP SCHEMA IF EXISTS " + conn.quotedName(dao::server::maskedSchemaOf(schemaName)) + " CASCADE;\n";
+        drops += "DROP SCHEMA IF EXISTS " + dao::server::quotedIdentifier(dao::server::maskedSchemaOf(schemaName)) + " CASCADE;\n";
     }
     return drops;
 }
@@ -725,10 +726,10 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
         const SchemaSwap swap = schemaSwap(shop, ending);
         QByteArray renames;
         for (qsizetype i = 0; i < shop.size(); ++i) {
-            renames += "ALTER SCHEMA " + swapConn->quotedName(sideSchemas[i]) + " RENAME TO "
-                       + swapConn->quotedName(shop[i]) + ";\n";
+            renames += "ALTER SCHEMA " + dao::server::quotedIdentifier(sideSchemas[i]) + " RENAME TO "
+                       + dao::server::quotedIdentifier(shop[i]) + ";\n";
         }
-        swapConn->runNative((swap.setAside + renames + swap.finish + dropMaskedSchemas(*swapConn, sideSchemas)).constData());
+        swapConn->runNative((swap.setAside + renames + swap.finish + dropMaskedSchemas(sideSchemas)).constData());
         // The folder's users are logins of the server (one made now has no
         // password: a folder's hashes cannot become the server's, and the
         // manager gives each one in the user maintenance), with the rights

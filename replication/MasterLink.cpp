@@ -52,7 +52,7 @@ QString defaultSslMode(const QString& rootCert)
 
 QString MasterSettings::describe() const
 {
-    return QStringLiteral("%1@%2:%3/%4").arg(role, host).arg(port).arg(database);
+    return QStringLiteral("%1@%2:%3/%4").arg(role, host, QString::number(port), database);
 }
 
 MasterSettings MasterSettings::fromSettings(QSettings& s)

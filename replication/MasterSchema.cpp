@@ -2,6 +2,7 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/dao/postgres/PostgresValues.h"
+#include "platform/dao/postgres/ServerQuoting.h"
 #include "replication/MasterLink.h"
 #include "replication/ReplicationSet.h"
 
@@ -36,27 +37,21 @@ QString keyOf(const QStringList& key)
     return names.join(QStringLiteral(", "));
 }
 
-QString quotedRole(const QString& role)
+// The master's statements are text: a name or a text in them quoted as the
+// shop's server quotes its own.
+QString identifier(const QString& name)
 {
-    QString r = role;
-    r.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return u'"' + r + u'"';
+    return QString::fromUtf8(dao::server::quotedIdentifier(name));
 }
 
-QString textLiteral(const QString& text)
+QString literal(const QString& text)
 {
-    QString t = text;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return u'\'' + t + u'\'';
+    return QString::fromUtf8(dao::server::quotedLiteral(text));
 }
 
-// A body between dollar quotes whose tag the body does not hold, whatever
-// name was typed into it.
 QString dollarQuoted(const QString& body)
 {
-    QString tag = QStringLiteral("$qz$");
-    while (body.contains(tag)) { tag.insert(tag.size() - 1, u'_'); }
-    return tag + body + tag;
+    return QString::fromUtf8(dao::server::dollarQuoted(body.toUtf8()));
 }
 
 // What no store's role may have: a store that could make roles or databases,
@@ -83,9 +78,7 @@ qlonglong masterVersionLock(schema::Db db)
 QString quotedMasterName(const QString& name)
 {
     // Always quoted: a catalogue name may be a word the master reserves ("Table").
-    QString n = name.toLower();
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return u'"' + n + u'"';
+    return identifier(name.toLower());
 }
 
 QString masterElementType(int daoType)
@@ -104,8 +97,7 @@ QStringList masterSchemaStatements(schema::Db db)
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.qz_version_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                        "PERFORM pg_advisory_xact_lock_shared(%2); NEW.masterversion := nextval('%1.qz_version'); "
                        "RETURN NEW; END $$")
-            .arg(s)
-            .arg(masterVersionLock(db)),
+            .arg(s, QString::number(masterVersionLock(db))),
     };
     if (db == schema::Db::Data) {
         out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (rolename name PRIMARY KEY, locationnum integer NOT NULL)")
@@ -184,7 +176,7 @@ void createMasterSchema(MasterLink& owner)
 QStringList storeRoleStatements(const QString& role, int location, const QString& database,
                                 const QString& passwordLiteral)
 {
-    const QString r = quotedRole(role);
+    const QString r = identifier(role);
     // A role made anew logs on only once its password is set.
     const QString login = passwordLiteral.isEmpty() ? QStringLiteral("LOGIN") : QStringLiteral("LOGIN PASSWORD ") + passwordLiteral;
     QStringList out;
@@ -192,9 +184,9 @@ QStringList storeRoleStatements(const QString& role, int location, const QString
         QStringLiteral(" BEGIN IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = %1 AND (%2)) THEN RAISE EXCEPTION '%', %3; "
                        "ELSIF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = %1) THEN ALTER ROLE %4 %5; "
                        "ELSE CREATE ROLE %4 %5; END IF; END ")
-            .arg(textLiteral(role), QLatin1String(kForbidden), textLiteral(forbiddenRoleText(role)), r, login)));
+            .arg(literal(role), QLatin1String(kForbidden), literal(forbiddenRoleText(role)), r, login)));
     if (passwordLiteral.isEmpty()) { out << QStringLiteral("\\password %1").arg(r); }
-    out << QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(quotedRole(database), r);
+    out << QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(identifier(database), r);
     for (schema::Db db : {schema::Db::Data, schema::Db::System}) {
         const QString s = schemaOf(db);
         out << QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(s, r)
@@ -208,7 +200,7 @@ QStringList storeRoleStatements(const QString& role, int location, const QString
         // One pass over the pattern: a "%1" in the typed name stays text.
         << QStringLiteral("INSERT INTO %1 (rolename, locationnum) VALUES (%2, %3) ON CONFLICT (rolename) "
                           "DO UPDATE SET locationnum = EXCLUDED.locationnum")
-               .arg(QLatin1String(kStores), textLiteral(role), QString::number(location));
+               .arg(QLatin1String(kStores), literal(role), QString::number(location));
     return out;
 }
 
@@ -222,7 +214,7 @@ QString storeRoleRefusal(MasterLink& owner, const QString& role)
         return QStringLiteral("The master's owner %1 may not make the store's role: it has no CREATEROLE at the master's "
                               "server.\n\nA superuser of the server grants it, in psql:\n    ALTER ROLE %2 CREATEROLE;\n\n"
                               "Then press Add a Store again. The owner needs no superuser's rights.")
-            .arg(who, quotedRole(who));
+            .arg(who, identifier(who));
     }
     if (owner.QueryMaster(src, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = :r AND (%1)").arg(QLatin1String(kForbidden)),
                           {{QStringLiteral("r"), role}})) {
@@ -239,7 +231,7 @@ void grantReplicationRole(MasterLink& owner, const QString& role, const QString&
     }
     const auto db = owner.QueryMaster(src, QStringLiteral("SELECT current_database()"));
     const QString database = db->rows.first().first().toString();
-    const QString hashed = textLiteral(owner.passwordHash(src, role, password));
+    const QString hashed = literal(owner.passwordHash(src, role, password));
     owner.begin(src);
     try {
         for (const QString& sql : storeRoleStatements(role, location, database, hashed)) {

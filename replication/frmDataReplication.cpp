@@ -491,7 +491,8 @@ void frmDataReplication::cmdAddStore_Click()
         return;
     }
     m_txtStorePassword->clear();
-    MsgBox(QStringLiteral("The store's role %1 may now synchronise location %2 with the master.").arg(role).arg(location),
+    MsgBox(QStringLiteral("The store's role %1 may now synchronise location %2 with the master.")
+               .arg(role, QString::number(location)),
            MsgButtons::OKOnly | MsgButtons::Information);
 }
 

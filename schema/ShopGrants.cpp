@@ -3,6 +3,7 @@
 #include "core/CardNumbers.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/ServerQuoting.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/StoreIndexes.h"
 #include "platform/runtime/VbValue.h"
@@ -191,7 +192,7 @@ void grantTablesMadeByHand(const dao::server::Settings& owner, dao::server::Shop
     const QString schema = owner.schemaOf(which).toLower();
     QByteArray script;
     for (const QString& table : tables) {
-        const QByteArray name = conn.quotedName(schema) + '.' + conn.quotedName(table.toLower());
+        const QByteArray name = dao::server::quotedIdentifier(schema) + '.' + dao::server::quotedIdentifier(table.toLower());
         bool numbers = false;
         for (const QStringList& column : conn.catalogueRows(
                  "SELECT a.attname::text FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
@@ -202,9 +203,9 @@ void grantTablesMadeByHand(const dao::server::Settings& owner, dao::server::Shop
         }
         const QString reader = numbers ? role(dao::server::RoleKind::Right, grants.clearRight)
                                        : role(dao::server::RoleKind::Everyone);
-        script += "GRANT SELECT ON " + name + " TO " + conn.quotedName(reader) + ";";
+        script += "GRANT SELECT ON " + name + " TO " + dao::server::quotedIdentifier(reader) + ";";
         script += "GRANT DELETE ON " + name + " TO "
-                  + conn.quotedName(role(dao::server::RoleKind::Right, grants.deleteRight)) + ";";
+                  + dao::server::quotedIdentifier(role(dao::server::RoleKind::Right, grants.deleteRight)) + ";";
     }
     conn.runNative(script.constData());
 }

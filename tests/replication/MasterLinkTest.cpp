@@ -161,6 +161,11 @@ TEST(MasterLink, SettingsComeFromTheProgramsSettings)
     EXPECT_EQ(read.role, s.role);
     EXPECT_EQ(read.sslMode, QStringLiteral("require"));
     EXPECT_FALSE(read.describe().contains(QStringLiteral("pw")));
+    // A "%" and a digit in a typed name stay as typed.
+    MasterSettings typed = s;
+    typed.role = QStringLiteral("store %1");
+    typed.database = QStringLiteral("shop %3");
+    EXPECT_EQ(typed.describe(), QStringLiteral("store %1@10.0.0.5:6543/shop %3"));
     // The password went to the user's password file, not to the settings.
     EXPECT_TRUE(read.password.isEmpty());
     EXPECT_FALSE(settings.contains(QStringLiteral("Replication/MasterPassword")));
@@ -183,29 +188,67 @@ TEST(MasterLink, SettingsComeFromTheProgramsSettings)
     EXPECT_EQ(errorOf([&] { link.connect(QStringLiteral("dbData")); }), kMasterCallFailed);
 }
 
-// A store's role is named as the person types it: quotes, a "%1", spaces
-// and letters outside ASCII reach the server as one name, and the role
-// reaches its own location's rows.
+// A store's role is named as the person types it: quotes, a "%1", spaces,
+// letters outside ASCII, backslashes, and tries to end a quote or the
+// statement's body and add a statement, on a master that takes a backslash
+// in a text for an escape (standard_conforming_strings off) or not. The name
+// reaches the server as one name, the role reaches its own location's rows,
+// and it takes a new password.
 TEST(MasterLink, AStoreRoleNamedWithQuotesPercentAndAccentsIsMadeAsTyped)
 {
     REQUIRE_PG_SERVER();
-    const QString db = pg->createMasterDatabase();
-    MasterLink owner(pg->ownerSettings(db));
-    const QString role = QStringLiteral("store \"%1\" o'Brien \u00e9t\u00e9 %2");
-    const QString secret = QStringLiteral("typed-pw");
-    grantReplicationRole(owner, role, secret, 3);
-    const auto kept = owner.QueryMaster(QStringLiteral("dbData"),
-                                        QStringLiteral("SELECT rolename, locationnum FROM quenzar_data.qz_stores WHERE rolename = :r"),
-                                        {{QStringLiteral("r"), role}});
-    ASSERT_TRUE(kept.has_value());
-    EXPECT_EQ(kept->value(0, QStringLiteral("locationnum")).toInt(), 3);
-    MasterLink store(pg->roleSettings(db, role, secret));
-    EXPECT_EQ(errorOf([&] {
-                  store.ExecuteOnMaster(QStringLiteral("dbData"),
-                                        QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, UniqueGUID) "
-                                                       "VALUES (3, 1, 'A', '{1}')"));
-              }),
-              0);
+    const struct {
+        QString role;
+        bool backslashEscapes;
+    } cases[] = {
+        {QStringLiteral("store \"%1\" o'Brien \u00e9t\u00e9 %2"), false},
+        {QStringLiteral("store \"%1\" o'Brien \u00e9t\u00e9 %2"), true},
+        {QStringLiteral("back\\slash o'Brien\\"), true},
+        {QStringLiteral("\U0001D516tore x\\'); DROP TABLE tblCustomers; --"), true},
+        {QStringLiteral("store $qz$; DROP TABLE tblCustomers; --"), false},
+    };
+    int location = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.role.toStdString() + (c.backslashEscapes ? " with backslash escapes" : ""));
+        const QString db = pg->createMasterDatabase();
+        if (c.backslashEscapes) {
+            MasterLink(pg->ownerSettings(db))
+                .executeNative(QStringLiteral("dbData"),
+                               QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings = off").arg(db));
+        }
+        MasterLink owner(pg->ownerSettings(db));
+        const QString secret = QStringLiteral("typed-pw");
+        ++location;
+        QString refused;
+        EXPECT_EQ(errorOf([&] { grantReplicationRole(owner, c.role, secret, location); }, &refused), 0)
+            << refused.toStdString();
+        const auto kept = owner.QueryMaster(
+            QStringLiteral("dbData"),
+            QStringLiteral("SELECT rolename, locationnum FROM quenzar_data.qz_stores WHERE rolename = :r"),
+            {{QStringLiteral("r"), c.role}});
+        EXPECT_TRUE(kept.has_value());
+        if (!kept) { continue; }
+        EXPECT_EQ(kept->value(0, QStringLiteral("locationnum")).toInt(), location);
+        MasterLink store(pg->roleSettings(db, c.role, secret));
+        EXPECT_EQ(errorOf([&] {
+                      store.ExecuteOnMaster(
+                          QStringLiteral("dbData"),
+                          QStringLiteral("INSERT INTO tblCustomers (LocationNum, CustNum, LastName, UniqueGUID) "
+                                         "VALUES (:l, 1, 'A', '{1}')"),
+                          {{QStringLiteral("l"), location}});
+                  }),
+                  0);
+        EXPECT_EQ(owner.QueryMaster(QStringLiteral("dbData"), QStringLiteral("SELECT count(*) FROM tblCustomers"))
+                      ->rows[0][0]
+                      .toInt(),
+                  1);
+        // Added again with another password: the role takes the new one only.
+        const QString changed = QStringLiteral("changed-pw");
+        EXPECT_EQ(errorOf([&] { grantReplicationRole(owner, c.role, changed, location); }), 0);
+        EXPECT_EQ(errorOf([&] { MasterLink(pg->roleSettings(db, c.role, changed)).connect(QStringLiteral("dbData")); }), 0);
+        EXPECT_EQ(errorOf([&] { MasterLink(pg->roleSettings(db, c.role, secret)).connect(QStringLiteral("dbData")); }),
+                  kMasterCallFailed);
+    }
 }
 
 // A store's password that an older installation kept in the settings is

@@ -738,7 +738,8 @@ TEST(ReplicationWizard, AnOwnerWithCreateRoleAddsAStoreAndOneWithoutIsToldWhatTo
             ASSERT_TRUE(messages.last().text.startsWith(QStringLiteral("The master's tables are made")))
                 << messages.last().text.toStdString();
         }
-        const QString store = db + QStringLiteral("_store");
+        // Named as typed, a "%1" in it: told as typed.
+        const QString store = db + QStringLiteral("_store %1");
         const QString storeSecret = QStringLiteral("St0re'pw\\2");
         box("txtStoreRole")->setText(store);
         box("txtStorePassword")->setText(storeSecret);

@@ -18,6 +18,7 @@
 #include "platform/runtime/MessageService.h"
 #include "schema/FolderState.h"
 #include "schema/SchemaTools.h"
+#include "schema/ShopGrants.h"
 #include "schema/UpgradeSteps.h"
 #include "shell/LoginSession.h"
 #include "shell/PasswordHash.h"
@@ -200,6 +201,54 @@ TEST_P(ServerLogins, TheManagersConnectionDoesWhatHisRightsGiveAndNoDefinitions)
     EXPECT_EQ(scalarOf(conn.get(), QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = 'othershop.victim'")),
               QStringLiteral("1"));
     PQclear(PQexec(conn.get(), "ROLLBACK"));
+}
+
+// The shop's database is named by whoever made it on the server, and every
+// role of the shop carries its name: quotes, a placeholder, a letter outside
+// the basic plane, or a try to end a function's body and add a statement.
+// The shop gets its roles, a person's login is made, used and removed, and
+// nothing else runs.
+TEST_P(ServerLogins, AShopsDatabaseNamedAsTypedGetsItsRolesAndNothingElse)
+{
+    const QString names[] = {
+        QStringLiteral("\U0001D516hop \u00e9t\u00e9"),
+        QStringLiteral("o'b \"q\" %1 $qz$;CREATE ROLE qz_intruder;DO $qz$"),
+    };
+    const QString sales = QStringLiteral("modSales");
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_EQ(PgCluster::instance()->runAsOwner(
+                      QStringLiteral("postgres"),
+                      QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE %2")
+                          .arg(QString(name).replace(u'"', QStringLiteral("\"\"")), templateShop(QStringLiteral("storeshop")))),
+                  QString());
+        const dao::server::Settings shop = PgCluster::instance()->ownerSettings(name);
+        try {
+            schema::establishShopRoles(shop);
+            const auto system = dao::Database::openServer(shop, dao::server::ShopDatabase::System);
+            dao::server::setShopLogin(*system, QStringLiteral("O'BRIEN"), QStringLiteral("OBPW"), {sales});
+            system->Close();
+        } catch (const AppError& error) {
+            ADD_FAILURE() << error.description().toStdString();
+            continue;
+        }
+        {
+            const Connection person = connectAs(shop, QStringLiteral("O'BRIEN"), QStringLiteral("OBPW"));
+            ASSERT_TRUE(person);
+            const QByteArray right =
+                dao::server::shopRoleName(name, dao::server::RoleKind::Right, sales).toUtf8();
+            const char* values[] = {right.constData()};
+            PGresult* held = PQexecParams(person.get(), "SELECT pg_has_role(current_user, $1, 'MEMBER')::text || "
+                                                        "(SELECT count(*) FROM pg_roles WHERE rolname = 'qz_intruder')",
+                                          1, nullptr, values, nullptr, nullptr, 0);
+            EXPECT_EQ(QByteArray(PQgetvalue(held, 0, 0)), "true0") << PQresultErrorMessage(held);
+            PQclear(held);
+        }
+        const auto system = dao::Database::openServer(shop, dao::server::ShopDatabase::System);
+        EXPECT_NO_THROW(dao::server::dropShopLogin(*system, QStringLiteral("O'BRIEN")));
+        system->Close();
+        EXPECT_FALSE(connectAs(shop, QStringLiteral("O'BRIEN"), QStringLiteral("OBPW")));
+    }
 }
 
 TEST_P(ServerLogins, APasswordChangedOrAUserRemovedInTheProgramIsWhatTheServerAccepts)

@@ -235,8 +235,8 @@ bool StoreFolder::passwordIs(const QString& userId, qint16 locationNum, const QS
 {
     if (m_store == Store::Server) { return logsOnWith(userId, password); }
     const QVariant stored = scalar(::System, QStringLiteral("SELECT Password FROM Users WHERE UserID = '%1' AND LocationNum = %2")
-                                               .arg(QString(userId).replace(u'\'', QLatin1String("''")))
-                                               .arg(locationNum));
+                                               .arg(QString(userId).replace(u'\'', QLatin1String("''")),
+                                                    QString::number(locationNum)));
     return passwordHash::verify(stored.toString(), password);
 }
 

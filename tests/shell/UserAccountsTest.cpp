@@ -18,6 +18,7 @@
 
 #include <QtCore/QFile>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -356,6 +357,65 @@ TEST(UserAccounts, EntryChecksInTheirOrder)
         EXPECT_EQ(refused ? refused->message : QString(), QString::fromLatin1(c.message));
         EXPECT_EQ(refused ? refused->title : QString(), QString::fromLatin1(c.title));
     }
+}
+
+// User IDs as the manager types them: quotes, a placeholder, spaces, letters
+// outside ASCII, and a try to close a quote and add a statement. Each is
+// added, logs in, gets another password and other rights, and is removed;
+// the other users are as they were.
+TEST_P(UserAccountsTest, UserIDsAsTypedAreAddedChangedAndRemoved)
+{
+    const QString ids[] = {
+        QStringLiteral("O'BRIEN"),
+        QStringLiteral("\"QUOTED\""),
+        QStringLiteral("%1 AND %2"),
+        QStringLiteral("TWO WORDS"),
+        QStringLiteral("\u00c9T\u00c9 M\u00dcLLER"),
+        QStringLiteral("X'); DROP TABLE USERS; --"),
+        QStringLiteral("X\"; DROP TABLE USERS; --"),
+    };
+    const auto logsIn = [](const QString& id, const QString& password) {
+        LoginSession session(*gclsData);
+        const bool in = session.OkButtonClick(id, password) == LoginSession::Outcome::LoggedIn;
+        return in ? std::optional<UserRights>(session.rights()->rights()) : std::nullopt;
+    };
+    for (const QString& id : ids) {
+        SCOPED_TRACE(id.toStdString());
+        const UserKey key{1, id};
+        UserSave save = user(id, 1, QStringLiteral("FIRSTPW"), 0);
+        saved(save);
+        ASSERT_TRUE(accounts().read(key));
+        EXPECT_TRUE(store.passwordIs(id, 1, QStringLiteral("FIRSTPW")));
+        auto rights = logsIn(id, QStringLiteral("FIRSTPW"));
+        ASSERT_TRUE(rights);
+        EXPECT_TRUE(rights->sales);
+        EXPECT_FALSE(rights->commissions);
+
+        // The manager gives another password and other rights.
+        ASSERT_TRUE(logsIn(QStringLiteral("MANAGER"), QStringLiteral("MGRPASS")));
+        save.adding = false;
+        save.password = save.verify = QStringLiteral("SECONDPW");
+        save.fields[QStringLiteral("modSales")] = 0;
+        save.fields[QStringLiteral("modCommissions")] = -1;
+        saved(save);
+        EXPECT_TRUE(store.passwordIs(id, 1, QStringLiteral("SECONDPW")));
+        EXPECT_FALSE(store.passwordIs(id, 1, QStringLiteral("FIRSTPW")));
+        EXPECT_FALSE(logsIn(id, QStringLiteral("FIRSTPW")));
+        rights = logsIn(id, QStringLiteral("SECONDPW"));
+        ASSERT_TRUE(rights);
+        EXPECT_FALSE(rights->sales);
+        EXPECT_TRUE(rights->commissions);
+
+        ASSERT_TRUE(logsIn(QStringLiteral("MANAGER"), QStringLiteral("MGRPASS")));
+        EXPECT_FALSE(accounts().remove(key));
+        EXPECT_FALSE(accounts().read(key));
+        EXPECT_FALSE(logsIn(id, QStringLiteral("SECONDPW")));
+        if (onServer()) { EXPECT_FALSE(store.logsOnWith(id, QStringLiteral("SECONDPW"))); }
+    }
+    // Nobody else was touched.
+    EXPECT_TRUE(accounts().read({1, QStringLiteral("CLERK")}));
+    EXPECT_TRUE(accounts().read({2, QStringLiteral("CLERK")}));
+    EXPECT_TRUE(logsIn(QStringLiteral("MANAGER"), QStringLiteral("MGRPASS")));
 }
 
 TEST_P(UserAccountsTest, SavedRightsApplyAtTheNextLogin)

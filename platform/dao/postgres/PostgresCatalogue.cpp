@@ -99,12 +99,6 @@ QList<QStringList> PostgresConnection::catalogueRows(const char* sql, const QLis
     return rows;
 }
 
-QByteArray PostgresConnection::quotedName(const QString& name)
-{
-    if (!m_conn) { raise(Err::ObjectClosed); }
-    return quotedIdentifier(m_conn->pg, name);
-}
-
 QByteArray PostgresConnection::passwordVerifier(const QString& role, const QString& password)
 {
     if (!m_conn) { raise(Err::ObjectClosed); }
@@ -585,9 +579,9 @@ void runDefinition(PostgresConnection::Conn& conn, const QByteArray& sql)
 
 void makePrefixIndex(PostgresConnection::Conn& conn, const QStringList& row)
 {
-    runDefinition(conn, "CREATE INDEX " + quotedIdentifier(conn.pg, row.value(2)) + " ON "
-                            + quotedIdentifier(conn.pg, row.value(0)) + " (lower(CAST("
-                            + quotedIdentifier(conn.pg, row.value(1)) + " AS text)) text_pattern_ops)");
+    runDefinition(conn, "CREATE INDEX " + quotedIdentifier(row.value(2)) + " ON "
+                            + quotedIdentifier(row.value(0)) + " (lower(CAST("
+                            + quotedIdentifier(row.value(1)) + " AS text)) text_pattern_ops)");
 }
 
 } // namespace
@@ -612,7 +606,7 @@ void PostgresConnection::matchPrefixIndexes()
         "UNION ALL SELECT NULL, NULL, name FROM there WHERE name NOT IN (SELECT name FROM wanted)",
         {QByteArray(kPrefixIndex).replace("_", "\\_") + '%', kPrefixIndex});
     for (const QStringList& row : rows) {
-        const QByteArray name = quotedIdentifier(m_conn->pg, row.value(2));
+        const QByteArray name = quotedIdentifier(row.value(2));
         if (row.value(0).isNull()) {
             runDefinition(*m_conn, "DROP INDEX " + name);
             continue;

@@ -23,7 +23,7 @@ QString Settings::schemaOf(ShopDatabase which) const
 
 QString Settings::describe() const
 {
-    return QStringLiteral("%1@%2:%3/%4").arg(role, host).arg(port).arg(database);
+    return QStringLiteral("%1@%2:%3/%4").arg(role, host, QString::number(port), database);
 }
 
 int Settings::answerWaitMilliseconds() const { return std::max(answerWait, 2) * 1000; }

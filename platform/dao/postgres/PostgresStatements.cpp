@@ -449,7 +449,7 @@ private:
                 "SELECT * FROM (" + m_values.typedText(m_fromQuery.query.toUtf8()) + ") AS __qz_made LIMIT 0";
             Result described(m_conn.exec(look.constData(), count, values.data()));
             if (!succeeded(described.r)) { raiseResultError(described.r, m_conn.pg, m_sql); }
-            const QByteArray key = quotedIdentifier(m_conn.pg, QLatin1String(kHiddenKey));
+            const QByteArray key = quotedIdentifier(QLatin1String(kHiddenKey));
             for (int i = 0; i < PQnfields(described.r); ++i) {
                 // A "*" over a table keyed by the store brings its key: the
                 // made table numbers its own rows.
@@ -463,8 +463,8 @@ private:
                 int size = 0;
                 if (source == 0 || column <= 0 || !m_owner.engineTypeOf(source, column, &type, &size)) { continue; }
                 after << "COMMENT ON COLUMN " + table + '.'
-                             + quotedIdentifier(m_conn.pg, QString::fromUtf8(PQfname(described.r, i))) + " IS '"
-                             + declaredType(type, size).toUtf8() + '\'';
+                             + quotedIdentifier(QString::fromUtf8(PQfname(described.r, i))) + " IS "
+                             + quotedLiteral(declaredType(type, size));
             }
             after << "ALTER TABLE " + table + " ADD COLUMN " + key + " bigint GENERATED ALWAYS AS IDENTITY UNIQUE";
         }
@@ -523,9 +523,9 @@ private:
     {
         const auto [table, counter] = m_owner.counterGivenBy(m_sql);
         if (counter.isEmpty()) { return {}; }
-        const QByteArray column = quotedIdentifier(m_conn.pg, counter);
+        const QByteArray column = quotedIdentifier(counter);
         return {"SELECT setval(s, m) FROM (SELECT pg_get_serial_sequence(format('%I.%I', current_schema(), $1::text), "
-                "$2::text)::regclass AS s, (SELECT max(" + column + ") FROM " + quotedIdentifier(m_conn.pg, table)
+                "$2::text)::regclass AS s, (SELECT max(" + column + ") FROM " + quotedIdentifier(table)
                     + ") AS m) x WHERE m > coalesce(pg_sequence_last_value(s), 0)",
                 table.toUtf8(), counter.toUtf8()};
     }

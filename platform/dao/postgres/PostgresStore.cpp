@@ -17,7 +17,7 @@ PostgresConnection::PostgresConnection(const Settings& settings, ShopDatabase wh
     conn->wait = AnswerWait(settings);
     // The schema's tables first; the case-blind text type where the
     // database keeps its extensions. The value is bound, never spliced.
-    conn->session.emplace_back("search_path", quotedIdentifier(conn->pg, m_schema.toLower()) + ", public");
+    conn->session.emplace_back("search_path", quotedIdentifier(m_schema.toLower()) + ", public");
     conn->maskedStandIns = true;
     conn->beginSession();
     m_conn = conn.release();
@@ -65,7 +65,7 @@ void PostgresConnection::prepareShopDatabase(const Settings& settings)
         if (!isPlainName(schema)) {
             callFailed(QStringLiteral("'%1' is not a name the shop's schemas can have.").arg(schema));
         }
-        runOn(conn, ("CREATE SCHEMA IF NOT EXISTS " + quotedIdentifier(conn.pg, schema.toLower())).constData());
+        runOn(conn, ("CREATE SCHEMA IF NOT EXISTS " + quotedIdentifier(schema.toLower())).constData());
     }
 }
 
@@ -109,7 +109,7 @@ void PostgresConnection::dropShopSchemas(const Settings& settings)
     PostgresConnection conn(settings, ShopDatabase::System);
     QByteArray script = "BEGIN;";
     for (const QString& name : names) {
-        script += "DROP SCHEMA IF EXISTS " + quotedIdentifier(conn.m_conn->pg, name) + " CASCADE;";
+        script += "DROP SCHEMA IF EXISTS " + quotedIdentifier(name) + " CASCADE;";
     }
     script += "COMMIT";
     runOn(*conn.m_conn, script.constData());
@@ -124,7 +124,7 @@ void PostgresConnection::putShopSchemasInPlace(const Settings& built, const Sett
     runOn(c, "BEGIN");
     try {
         for (qsizetype i = 0; i < to.size(); ++i) {
-            const QByteArray place = quotedIdentifier(c.pg, to[i]);
+            const QByteArray place = quotedIdentifier(to[i]);
             if (schemaExists(conn, to[i])) {
                 // Only an empty schema gives way (DROP without CASCADE
                 // refuses one that something was put into meanwhile).
@@ -140,7 +140,7 @@ void PostgresConnection::putShopSchemasInPlace(const Settings& built, const Sett
                 }
                 runOn(c, ("DROP SCHEMA " + place).constData());
             }
-            runOn(c, ("ALTER SCHEMA " + quotedIdentifier(c.pg, from[i]) + " RENAME TO " + place).constData());
+            runOn(c, ("ALTER SCHEMA " + quotedIdentifier(from[i]) + " RENAME TO " + place).constData());
         }
         runOn(c, "COMMIT");
     } catch (...) {
@@ -196,7 +196,7 @@ void PostgresConnection::lockForNumbers(const QString& table)
     if (!m_conn) { raise(Err::ObjectClosed); }
     // Names are folded to lower case as the dialect folds them. Reads go on;
     // another connection's write to the table waits for this transaction.
-    runOn(*m_conn, ("LOCK TABLE " + quotedIdentifier(m_conn->pg, table.toLower()) + " IN EXCLUSIVE MODE").constData());
+    runOn(*m_conn, ("LOCK TABLE " + quotedIdentifier(table.toLower()) + " IN EXCLUSIVE MODE").constData());
 }
 
 void PostgresConnection::setLockWait(int milliseconds)

@@ -186,8 +186,6 @@ public:
     // (never outside text), its values bound in order as text; each row's
     // columns as text, a Null as a null QString.
     QList<QStringList> catalogueRows(const char* sql, const QList<QByteArray>& values);
-    // A name quoted as the server reads an identifier.
-    QByteArray quotedName(const QString& name);
     // The server's verifier of `password` (SCRAM-SHA-256), made on this
     // computer so that a password never reaches the server, nor its
     // statement log, as text.

@@ -240,16 +240,6 @@ void runOn(PostgresConnection::Conn& conn, const char* sql, const QList<QByteArr
     if (!succeeded(result.r)) { raiseResultError(result.r, conn.pg, QString::fromUtf8(sql)); }
 }
 
-QByteArray quotedIdentifier(PGconn* conn, const QString& name)
-{
-    const QByteArray utf8 = name.toUtf8();
-    char* quoted = PQescapeIdentifier(conn, utf8.constData(), std::size_t(utf8.size()));
-    if (!quoted) { callFailed(QString::fromUtf8(PQerrorMessage(conn)).trimmed()); }
-    const QByteArray out(quoted);
-    PQfreemem(quoted);
-    return out;
-}
-
 namespace {
 
 thread_local int g_unansweredScopes = 0;

@@ -11,6 +11,7 @@
 #include "platform/dao/postgres/PostgresFunctions.h"
 #include "platform/dao/postgres/PostgresValues.h"
 #include "platform/dao/postgres/ServerLogon.h"
+#include "platform/dao/postgres/ServerQuoting.h"
 #include "platform/dao/SqlDialect.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/postgres/UnansweredWrites.h"
@@ -577,8 +578,6 @@ PGresult* PostgresConnection::Conn::run(const char* sql, bool repeatable, Send s
 // A connection to the server `settings` name, with the program's options;
 // raises 3146 telling what to check when it cannot be had.
 PGconn* connectTo(const Settings& settings, const QByteArray& options = {});
-// A name quoted as the server reads it.
-QByteArray quotedIdentifier(PGconn* conn, const QString& name);
 // A statement of the layer's own run on a connection.
 void runOn(PostgresConnection::Conn& conn, const char* sql, const QList<QByteArray>& values = {}, bool repeatable = false);
 // A statement's text in the store's terms and its parameters' names (see

@@ -52,7 +52,7 @@ LogonFailure kindOf(const QString& why)
 
 QString hostAndPort(const Settings& settings)
 {
-    return QStringLiteral("%1:%2").arg(settings.host).arg(settings.port);
+    return QStringLiteral("%1:%2").arg(settings.host, QString::number(settings.port));
 }
 
 // The first four fields of a line, unescaped; fewer when the line has fewer.

@@ -3,6 +3,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/ServerQuoting.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonDocument>
@@ -19,15 +20,6 @@ constexpr int kNameBytes = 63;
 const char* const kLoginsTable = "qz_logins";
 const char* const kSetLogin = "qz_set_login";
 const char* const kDropLogin = "qz_drop_login";
-
-QByteArray literal(const QString& text)
-{
-    // The server reads standard strings (standard_conforming_strings, on
-    // since long): a quote doubled is the only escape there is.
-    QByteArray out = text.toUtf8();
-    out.replace('\'', "''");
-    return '\'' + out + '\'';
-}
 
 const ShopDatabase kSchemas[] = {ShopDatabase::Data, ShopDatabase::System, ShopDatabase::Contracts};
 
@@ -81,21 +73,20 @@ QByteArray managesUsers(const QString& database, const QStringList& rights, cons
 {
     QByteArrayList checks;
     for (const QString& right : rights) {
-        checks << QByteArray("pg_has_role(") + who + ", " + literal(shopRoleName(database, RoleKind::Right, right))
+        checks << QByteArray("pg_has_role(") + who + ", " + quotedLiteral(shopRoleName(database, RoleKind::Right, right))
                       + ", 'MEMBER')";
     }
     return checks.isEmpty() ? QByteArray("false") : checks.join(" AND ");
 }
 
-QByteArray functionsScript(PostgresConnection& conn, const Settings& owner, const ShopGrants& grants)
+QByteArray functionsScript(const Settings& owner, const ShopGrants& grants)
 {
     const QString database = owner.database;
-    const QByteArray system = conn.quotedName(owner.systemSchema.toLower());
-    const QByteArray everyone = conn.quotedName(shopRoleName(database, RoleKind::Everyone));
-    const QString prefix = shopRoleName(database, RoleKind::Login, QString());
+    const QByteArray system = quotedIdentifier(owner.systemSchema.toLower());
+    const QByteArray everyone = quotedIdentifier(shopRoleName(database, RoleKind::Everyone));
     QByteArrayList rightPairs;
     for (const QString& right : grants.rights) {
-        rightPairs << "(" + literal(right) + ", " + literal(shopRoleName(database, RoleKind::Right, right)) + ")";
+        rightPairs << "(" + quotedLiteral(right) + ", " + quotedLiteral(shopRoleName(database, RoleKind::Right, right)) + ")";
     }
     // The caller is the session's person: inside the function the role is the
     // owner's. Its search path names the temporary schema last, so that no
@@ -110,14 +101,13 @@ QByteArray functionsScript(PostgresConnection& conn, const Settings& owner, cons
               + " (account text PRIMARY KEY, rolename text NOT NULL UNIQUE);"
                 "REVOKE ALL ON " + system + "." + kLoginsTable + " FROM PUBLIC;"
                 "GRANT SELECT ON " + system + "." + kLoginsTable + " TO " + everyone + ";";
-    script += "CREATE OR REPLACE FUNCTION " + system + "." + kSetLogin
-              + "(p_account text, p_role text, p_verifier text, p_rights text[], p_login boolean) "
-                "RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, " + system + ", pg_temp AS $qz$\n"
-                "DECLARE known text; r record;\n"
+    // A name's length is counted by the server, in its characters.
+    const QByteArray prefix = quotedLiteral(shopRoleName(database, RoleKind::Login, QString()));
+    const QByteArray setLogin =
+                "\nDECLARE known text; r record;\n"
                 "BEGIN\n"
                 "  IF NOT (" + allowed + ") THEN " + refuse + " END IF;\n"
-                "  IF p_role IS NULL OR left(p_role, " + QByteArray::number(prefix.size()) + ") <> " + literal(prefix)
-              + " THEN\n"
+                "  IF p_role IS NULL OR left(p_role, length(" + prefix + ")) <> " + prefix + " THEN\n"
                 "    RAISE EXCEPTION 'The role % is not a login of this shop.', p_role USING ERRCODE = '42501';\n"
                 "  END IF;\n"
                 "  SELECT rolename INTO known FROM " + kLoginsTable + " WHERE account = lower(p_account);\n"
@@ -126,7 +116,7 @@ QByteArray functionsScript(PostgresConnection& conn, const Settings& owner, cons
                 "      RAISE EXCEPTION 'The server has a role % already, which is not a login of this shop.', p_role "
                 "USING ERRCODE = '42710';\n"
                 "    END IF;\n"
-                "    EXECUTE format('CREATE ROLE %I NOLOGIN IN ROLE %I', p_role, " + literal(shopRoleName(database, RoleKind::Everyone)) + ");\n"
+                "    EXECUTE format('CREATE ROLE %I NOLOGIN IN ROLE %I', p_role, " + quotedLiteral(shopRoleName(database, RoleKind::Everyone)) + ");\n"
                 "    INSERT INTO " + kLoginsTable + " (account, rolename) VALUES (lower(p_account), p_role);\n"
                 "  ELSIF known <> p_role THEN\n"
                 "    RAISE EXCEPTION 'The login of % is the role %.', p_account, known USING ERRCODE = '42501';\n"
@@ -147,11 +137,13 @@ QByteArray functionsScript(PostgresConnection& conn, const Settings& owner, cons
                 "      EXECUTE format('REVOKE %I FROM %I', r.rolename, p_role);\n"
                 "    END IF;\n"
                 "  END LOOP;\n"
-                "END\n$qz$;";
-    script += "CREATE OR REPLACE FUNCTION " + system + "." + kDropLogin
-              + "(p_account text) RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, "
-              + system + ", pg_temp AS $qz$\n"
-                "DECLARE known text;\n"
+                "END\n";
+    script += "CREATE OR REPLACE FUNCTION " + system + "." + kSetLogin
+              + "(p_account text, p_role text, p_verifier text, p_rights text[], p_login boolean) "
+                "RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, " + system
+              + ", pg_temp AS " + dollarQuoted(setLogin) + ";";
+    const QByteArray dropLogin =
+                "\nDECLARE known text;\n"
                 "BEGIN\n"
                 "  IF NOT (" + allowed + ") THEN " + refuse + " END IF;\n"
                 "  SELECT rolename INTO known FROM " + kLoginsTable + " WHERE account = lower(p_account);\n"
@@ -180,7 +172,10 @@ QByteArray functionsScript(PostgresConnection& conn, const Settings& owner, cons
                 "now; try again in a moment.', p_account USING ERRCODE = '55006';\n"
                 "  END;\n"
                 "  DELETE FROM " + kLoginsTable + " WHERE account = lower(p_account);\n"
-                "END\n$qz$;";
+                "END\n";
+    script += "CREATE OR REPLACE FUNCTION " + system + "." + kDropLogin
+              + "(p_account text) RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, "
+              + system + ", pg_temp AS " + dollarQuoted(dropLogin) + ";";
     for (const char* function : {"(text, text, text, text[], boolean)", "(text)"}) {
         const QByteArray name = system + "." + (qstrlen(function) > 6 ? kSetLogin : kDropLogin) + function;
         script += "REVOKE ALL ON FUNCTION " + name + " FROM PUBLIC; GRANT EXECUTE ON FUNCTION " + name + " TO "
@@ -191,15 +186,16 @@ QByteArray functionsScript(PostgresConnection& conn, const Settings& owner, cons
 
 QByteArray makeRole(const QString& name)
 {
-    return "DO $qz$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = " + literal(name)
-           + ") THEN EXECUTE format('CREATE ROLE %I NOLOGIN', " + literal(name) + "); END IF; END $qz$;";
+    const QByteArray role = quotedLiteral(name);
+    return "DO " + dollarQuoted(" BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = " + role
+                                + ") THEN EXECUTE format('CREATE ROLE %I NOLOGIN', " + role + "); END IF; END ") + ";";
 }
 
 QByteArray grantsScript(PostgresConnection& conn, const Settings& owner, const ShopGrants& grants)
 {
     const QString database = owner.database;
     const auto role = [&](RoleKind kind, const QString& name = QString()) {
-        return conn.quotedName(shopRoleName(database, kind, name));
+        return quotedIdentifier(shopRoleName(database, kind, name));
     };
     const QByteArray everyone = role(RoleKind::Everyone);
     QByteArrayList shopRoles{everyone};
@@ -208,12 +204,12 @@ QByteArray grantsScript(PostgresConnection& conn, const Settings& owner, const S
 
     QByteArray script;
     // Only the shop's people connect; the owner always may.
-    const QByteArray db = conn.quotedName(database);
+    const QByteArray db = quotedIdentifier(database);
     script += "REVOKE CONNECT ON DATABASE " + db + " FROM PUBLIC; GRANT CONNECT ON DATABASE " + db + " TO " + everyone
               + ";";
     const SchemaTables tables(conn, owner);
     for (const ShopDatabase which : kSchemas) {
-        const QByteArray schema = conn.quotedName(owner.schemaOf(which).toLower());
+        const QByteArray schema = quotedIdentifier(owner.schemaOf(which).toLower());
         // Whatever was given before goes first, so that a run brings the
         // grants to what they are now.
         script += "REVOKE ALL ON ALL TABLES IN SCHEMA " + schema + " FROM " + all + ";";
@@ -230,21 +226,21 @@ QByteArray grantsScript(PostgresConnection& conn, const Settings& owner, const S
                 if (which == ShopDatabase::System && table.compare(grants.usersTable, Qt::CaseInsensitive) == 0) {
                     continue;
                 }
-                script += "GRANT DELETE ON " + schema + "." + conn.quotedName(table) + " TO "
+                script += "GRANT DELETE ON " + schema + "." + quotedIdentifier(table) + " TO "
                           + role(RoleKind::Right, grants.deleteRight) + ";";
             }
         }
     }
     const auto tableName = [&](ShopDatabase which, const QString& table) {
-        return conn.quotedName(owner.schemaOf(which).toLower()) + "." + conn.quotedName(tables.find(which, table));
+        return quotedIdentifier(owner.schemaOf(which).toLower()) + "." + quotedIdentifier(tables.find(which, table));
     };
     for (const ShopGrants::TableWriters& writers : grants.writers) {
         const QString written = tables.findWritten(writers.db, writers.table);
         if (written.isEmpty() || writers.rights.isEmpty()) { continue; }
         QByteArrayList to;
         for (const QString& right : writers.rights) { to << role(RoleKind::Right, right); }
-        script += "GRANT INSERT, UPDATE ON " + conn.quotedName(owner.schemaOf(writers.db).toLower()) + "."
-                  + conn.quotedName(written) + " TO " + to.join(", ") + ";";
+        script += "GRANT INSERT, UPDATE ON " + quotedIdentifier(owner.schemaOf(writers.db).toLower()) + "."
+                  + quotedIdentifier(written) + " TO " + to.join(", ") + ";";
     }
     for (const ShopGrants::TableWriters& deleters : grants.deleters) {
         if (tables.find(deleters.db, deleters.table).isEmpty() || deleters.rights.isEmpty()) { continue; }
@@ -261,7 +257,7 @@ QByteArray grantsScript(PostgresConnection& conn, const Settings& owner, const S
     // reads them but who manages the users.
     QByteArrayList managers;
     for (const QString& right : grants.userSetupRights) { managers << role(RoleKind::Right, right); }
-    const QByteArray system = conn.quotedName(owner.systemSchema.toLower());
+    const QByteArray system = quotedIdentifier(owner.systemSchema.toLower());
     for (const char* workgroup : {"qz_workgroup_users", "qz_workgroup_groups", "qz_workgroup_members"}) {
         if (tables.find(ShopDatabase::System, QLatin1String(workgroup)).isEmpty()) { continue; }
         script += "REVOKE ALL ON " + system + "." + workgroup + " FROM " + all + ";";
@@ -279,14 +275,14 @@ QByteArray grantsScript(PostgresConnection& conn, const Settings& owner, const S
         const QByteArray table = tableName(ShopDatabase::System, grants.usersTable);
         const QString hash = columnOf(conn, owner.systemSchema, users, grants.usersHashColumn);
         if (!hash.isEmpty()) {
-            script += "UPDATE " + table + " SET " + conn.quotedName(hash) + " = NULL WHERE " + conn.quotedName(hash)
+            script += "UPDATE " + table + " SET " + quotedIdentifier(hash) + " = NULL WHERE " + quotedIdentifier(hash)
                       + " IS NOT NULL;";
         }
-        const QByteArray idColumn = conn.quotedName(columnOf(conn, owner.systemSchema, users, grants.usersIdColumn));
+        const QByteArray idColumn = quotedIdentifier(columnOf(conn, owner.systemSchema, users, grants.usersIdColumn));
         QByteArrayList own;
         for (const QString& column : grants.ownRowColumns) {
             const QString stored = columnOf(conn, owner.systemSchema, users, column);
-            if (!stored.isEmpty()) { own << conn.quotedName(stored); }
+            if (!stored.isEmpty()) { own << quotedIdentifier(stored); }
         }
         if (!managers.isEmpty()) {
             script += "GRANT INSERT, UPDATE, DELETE ON " + table + " TO " + managers.join(", ") + ";";
@@ -324,24 +320,20 @@ QByteArray lowerNames(const QStringList& names);
 // view as on the table; the table read whole only with the right, the rest
 // of its columns by everyone. A stored query that reads a masked column
 // (itself or through another) reads as the person who runs it.
-QByteArray maskFunctionScript(PostgresConnection& conn, const QString& schema, const QString& database,
-                              const ShopGrants& grants)
+QByteArray maskFunctionScript(const QString& schema, const QString& database, const ShopGrants& grants)
 {
-    const QByteArray s = conn.quotedName(schema.toLower());
+    const QByteArray s = quotedIdentifier(schema.toLower());
     const QByteArray clear = grants.clearRight.isEmpty()
         ? QByteArray("NULL")
-        : literal(shopRoleName(database, RoleKind::Right, grants.clearRight));
-    QByteArray script = "CREATE OR REPLACE FUNCTION " + s
-                        + ".qz_mask_views(p_make boolean) RETURNS void LANGUAGE plpgsql "
-                          "SET search_path = pg_catalog, pg_temp AS $qz$\n"
-                          "DECLARE\n"
-                          "  s constant text := " + literal(schema.toLower()) + ";\n"
-                          "  m constant text := " + literal(maskedSchemaOf(schema)) + ";\n"
-                          "  everyone constant text := " + literal(shopRoleName(database, RoleKind::Everyone)) + ";\n"
-                          "  clear constant text := " + clear + ";\n"
-                          "  lastfour constant text[] := " + lowerNames(grants.lastFourColumns) + ";\n"
-                          "  hidden constant text[] := " + lowerNames(grants.hiddenColumns) + ";\n";
-    script += R"SQL(  t record; a record; g record; v record; stmt text;
+        : quotedLiteral(shopRoleName(database, RoleKind::Right, grants.clearRight));
+    QByteArray body = "\nDECLARE\n"
+                      "  s constant text := " + quotedLiteral(schema.toLower()) + ";\n"
+                      "  m constant text := " + quotedLiteral(maskedSchemaOf(schema)) + ";\n"
+                      "  everyone constant text := " + quotedLiteral(shopRoleName(database, RoleKind::Everyone)) + ";\n"
+                      "  clear constant text := " + clear + ";\n"
+                      "  lastfour constant text[] := " + lowerNames(grants.lastFourColumns) + ";\n"
+                      "  hidden constant text[] := " + lowerNames(grants.hiddenColumns) + ";\n";
+    body += R"SQL(  t record; a record; g record; v record; stmt text;
   sel text; cols text; vals text; sets text; back text; readable text; over text; shown text;
   keys text[]; after text[]; fn text;
 BEGIN
@@ -456,7 +448,10 @@ END$b$, s, t.name, substr(cols, 3), over, substr(vals, 3), substr(sets, 3),
     EXECUTE format('ALTER VIEW %I.%I SET (security_invoker = true)', s, v.name);
   END LOOP;
 END
-$qz$;)SQL";
+)SQL";
+    QByteArray script = "CREATE OR REPLACE FUNCTION " + s
+                        + ".qz_mask_views(p_make boolean) RETURNS void LANGUAGE plpgsql "
+                          "SET search_path = pg_catalog, pg_temp AS " + dollarQuoted(body) + ";";
     script += "REVOKE ALL ON FUNCTION " + s + ".qz_mask_views(boolean) FROM PUBLIC;";
     return script;
 }
@@ -470,8 +465,8 @@ QMap<QString, std::pair<QString, QStringList>> rightsOfUsers(PostgresConnection&
     QMap<QString, std::pair<QString, QStringList>> out;
     const QString users = SchemaTables(conn, owner).find(ShopDatabase::System, grants.usersTable);
     if (users.isEmpty()) { return out; }
-    const QByteArray sql = "SELECT row_to_json(u)::text FROM " + conn.quotedName(owner.systemSchema.toLower()) + "."
-                           + conn.quotedName(users) + " u";
+    const QByteArray sql = "SELECT row_to_json(u)::text FROM " + quotedIdentifier(owner.systemSchema.toLower()) + "."
+                           + quotedIdentifier(users) + " u";
     for (const QStringList& row : conn.catalogueRows(sql.constData(), {})) {
         QJsonObject fields;
         const QJsonObject raw = QJsonDocument::fromJson(row.value(0).toUtf8()).object();
@@ -509,7 +504,7 @@ QByteArray lowerNames(const QStringList& names)
 {
     QStringList lower;
     for (const QString& name : names) { lower << name.toLower(); }
-    return literal(QString::fromUtf8(textArray(lower))) + "::text[]";
+    return quotedLiteral(QString::fromUtf8(textArray(lower))) + "::text[]";
 }
 
 } // namespace
@@ -566,19 +561,19 @@ void establishShopRoles(PostgresConnection& conn, const Settings& owner, const S
     for (const QString& right : grants.rights) { script += makeRole(shopRoleName(owner.database, RoleKind::Right, right)); }
     {
         conn.runNative(script.constData());
-        conn.runNative(functionsScript(conn, owner, grants).constData());
+        conn.runNative(functionsScript(owner, grants).constData());
         conn.runNative(grantsScript(conn, owner, grants).constData());
         // The masked views follow the grants, whose writes they give again.
         for (const ShopDatabase which : kSchemas) {
             const QString schema = owner.schemaOf(which);
-            conn.runNative(maskFunctionScript(conn, schema, owner.database, grants).constData());
-            conn.runNative(("SELECT " + conn.quotedName(schema.toLower()) + ".qz_mask_views(true)").constData());
+            conn.runNative(maskFunctionScript(schema, owner.database, grants).constData());
+            conn.runNative(("SELECT " + quotedIdentifier(schema.toLower()) + ".qz_mask_views(true)").constData());
         }
         // Every user of the rows has a login with the rights the rows give;
         // one made here has no password yet (a folder's hashes cannot become
         // the server's): the user maintenance gives it one.
         const auto users = rightsOfUsers(conn, owner, grants);
-        const QByteArray call = "SELECT " + conn.quotedName(owner.systemSchema.toLower()) + "." + kSetLogin
+        const QByteArray call = "SELECT " + quotedIdentifier(owner.systemSchema.toLower()) + "." + kSetLogin
                                 + "($1, $2, NULL, $3::text[], true)";
         for (const auto& [userID, rights] : users) {
             conn.catalogueRows(call.constData(),
@@ -599,23 +594,24 @@ void carryShopLogins(PostgresConnection& conn, const Settings& from, const Setti
                     .isEmpty();
     };
     if (!hasLogins(fromSystem) || !hasLogins(toSystem)) { return; }
-    const QByteArray logins = conn.quotedName(toSystem) + "." + kLoginsTable;
+    const QByteArray logins = quotedIdentifier(toSystem) + "." + kLoginsTable;
     const QString users = SchemaTables(conn, to).find(ShopDatabase::System, grants.usersTable);
     const QString idColumn = users.isEmpty() ? QString() : columnOf(conn, toSystem, users, grants.usersIdColumn);
     const QByteArray hasUser = idColumn.isEmpty()
                                    ? QByteArray("false")
-                                   : "EXISTS (SELECT 1 FROM " + conn.quotedName(toSystem) + "." + conn.quotedName(users)
-                                         + " u WHERE lower(u." + conn.quotedName(idColumn) + "::text) = l.account)";
-    conn.runNative(("DO $qz$ DECLARE r record; BEGIN\n"
-                    "  INSERT INTO " + logins + " (account, rolename) SELECT account, rolename FROM "
-                    + conn.quotedName(fromSystem) + "." + kLoginsTable + " ON CONFLICT DO NOTHING;\n"
-                    "  FOR r IN SELECT l.account, l.rolename FROM " + logins + " l WHERE NOT " + hasUser + " LOOP\n"
-                    "    EXECUTE format('DROP ROLE IF EXISTS %I', r.rolename);\n"
-                    "    DELETE FROM " + logins + " WHERE account = r.account;\n"
-                    "  END LOOP;\n"
-                    "END $qz$")
-                       .constData());
-}
+                                   : "EXISTS (SELECT 1 FROM " + quotedIdentifier(toSystem) + "." + quotedIdentifier(users)
+                                         + " u WHERE lower(u." + quotedIdentifier(idColumn) + "::text) = l.account)";
+    conn.runNative(("DO " + dollarQuoted(" DECLARE r record; BEGIN\n"
+                                         "  INSERT INTO " + logins + " (account, rolename) SELECT account, rolename FROM "
+                                         + quotedIdentifier(fromSystem) + "." + kLoginsTable
+                                         + " ON CONFLICT DO NOTHING;\n"
+                                           "  FOR r IN SELECT l.account, l.rolename FROM " + logins + " l WHERE NOT "
+                                         + hasUser + " LOOP\n"
+                                           "    EXECUTE format('DROP ROLE IF EXISTS %I', r.rolename);\n"
+                                           "    DELETE FROM " + logins + " WHERE account = r.account;\n"
+                                           "  END LOOP;\n"
+                                           "END "))
+                       .constData());}
 
 void setShopLogin(Database& system, const QString& userID, const QString& password, const QStringList& rights,
                   bool canLogOn)
@@ -625,7 +621,7 @@ void setShopLogin(Database& system, const QString& userID, const QString& passwo
     const QString login = shopRoleName(settings.database, RoleKind::Login, userID);
     // No password given: an empty text, which keeps the login's.
     const QByteArray verifier = password.isEmpty() ? QByteArray() : conn.passwordVerifier(login, password);
-    const QByteArray call = "SELECT " + conn.quotedName(settings.systemSchema.toLower()) + "." + kSetLogin
+    const QByteArray call = "SELECT " + quotedIdentifier(settings.systemSchema.toLower()) + "." + kSetLogin
                             + "($1, $2, NULLIF($3, ''), $4::text[], $5::boolean)";
     conn.catalogueRows(call.constData(), {userID.toUtf8(), login.toUtf8(), verifier, textArray(rights),
                                           canLogOn ? QByteArray("true") : QByteArray("false")});
@@ -635,7 +631,7 @@ void dropShopLogin(Database& system, const QString& userID)
 {
     PostgresConnection& conn = connectionOf(system);
     const QByteArray call =
-        "SELECT " + conn.quotedName(conn.settings().systemSchema.toLower()) + "." + kDropLogin + "($1)";
+        "SELECT " + quotedIdentifier(conn.settings().systemSchema.toLower()) + "." + kDropLogin + "($1)";
     conn.catalogueRows(call.constData(), {userID.toUtf8()});
 }
 

@@ -35,6 +35,22 @@ dao::server::Settings serverSettings()
     return PgCluster::instance()->ownerSettings(logonDatabase());
 }
 
+// A server is told as its settings name it: a "%" and a digit in a typed
+// role, database or address (an IPv6 address's zone) stay as typed.
+TEST(ServerDescription, TypedNamesAreToldAsTyped)
+{
+    dao::server::Settings s;
+    s.host = QStringLiteral("fe80::1%2");
+    s.port = 5433;
+    s.role = QStringLiteral("clerk %1");
+    s.database = QStringLiteral("shop %3");
+    EXPECT_EQ(s.describe(), QStringLiteral("clerk %1@fe80::1%2:5433/shop %3"));
+    LogonFailure kind = LogonFailure::Other;
+    const QString text = dao::server::logonFailureText(s, QStringLiteral("database \"shop %3\" does not exist"), &kind);
+    EXPECT_EQ(kind, LogonFailure::NoDatabase);
+    EXPECT_TRUE(text.contains(QStringLiteral("at fe80::1%2:5433 has no database \"shop %3\"."))) << text.toStdString();
+}
+
 // A port of the loopback address nothing listens on.
 TEST(PassFile, TheLineOfTheSameServerIsReplacedAndEveryOtherKept)
 {
