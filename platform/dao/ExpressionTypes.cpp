@@ -10,7 +10,9 @@
 
 namespace dao::sqltext {
 
-namespace {
+// Named: the engine's sources are compiled in groups, where an unnamed
+// namespace is shared with other files.
+namespace dateTyping {
 
 using dialect::Token;
 
@@ -141,11 +143,11 @@ private:
     const ColumnTypes& m_columnTypes;
 };
 
-} // namespace
+} // namespace dateTyping
 
 int dateTypeOf(const QString& expression, const ColumnTypes& columnTypes)
 {
-    std::vector<Token> tokens;
+    std::vector<dialect::Token> tokens;
     try {
         tokens = dialect::tokenize(expression);
     } catch (const AppError&) {
@@ -156,8 +158,8 @@ int dateTypeOf(const QString& expression, const ColumnTypes& columnTypes)
     tokens.pop_back();
     if (tokens.size() > 2 && tokens[tokens.size() - 2].isWord("COLLATE")) { tokens.resize(tokens.size() - 2); }
     // A #date# alone is answered as its text on each store.
-    if (tokens.size() == 1 && tokens.front().kind == Token::Date) { return 0; }
-    return Reader(std::move(tokens), columnTypes).whole() == Kind::Date ? dbDate : 0;
+    if (tokens.size() == 1 && tokens.front().kind == dialect::Token::Date) { return 0; }
+    return dateTyping::Reader(std::move(tokens), columnTypes).whole() == dateTyping::Kind::Date ? dbDate : 0;
 }
 
 } // namespace dao::sqltext
