@@ -220,7 +220,10 @@ void BM_BareSqliteFindNextLoop(benchmark::State& state)
 BENCHMARK(BM_BareSqliteFindNextLoop)->Arg(1000)->Arg(4000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // Going to the row just added on a 50,000-row dynaset of which only the first
-// row was read (the add is undone after each run).
+// row was read (the add is undone after each run). The add and the undo around
+// each timed step take a thousand times as long as the step: a fixed count of
+// runs, rather than runs until half a second of the step was timed (some
+// thousands, a quarter of an hour).
 void BM_RecordsetBookmarkLastModified(benchmark::State& state)
 {
     auto db = sharedDatabase();
@@ -241,7 +244,7 @@ void BM_RecordsetBookmarkLastModified(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RecordsetBookmarkLastModified)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordsetBookmarkLastModified)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 void BM_BareSqliteRowByKey(benchmark::State& state)
 {

@@ -34,7 +34,9 @@
 // Run: build/bench/quenzar_load_bench [--workstations 8] [--seconds 600] [--delay 0] [--units 3000]
 //      [--statements-at-one]
 // With --statements-at-one only the first workstation takes statements in,
-// so that no two reconciliations run at once.
+// so that no two reconciliations run at once. --benchmark_filter REGEX runs
+// it only when the expression finds "BM_Workstations" ("BM_Latency" with
+// --latency), as Google Benchmark's programs take it.
 // Exit status 1 when an invariant is broken (the CI's short run relies on it).
 //
 // With --latency, one workstation instead, through the proxy at 0 and 5 ms
@@ -89,6 +91,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTextStream>
@@ -99,6 +102,7 @@
 #include <QtWidgets/QPushButton>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1203,6 +1207,22 @@ int runWorkstation(const QStringList& args)
     return 0;
 }
 
+// Whether --benchmark_filter names the run `name`, as Google Benchmark reads
+// it: "all" (or nothing) names every run, a leading "-" names every run the
+// rest does not find.
+bool filterNames(QString filter, const QString& name)
+{
+    if (filter.isEmpty() || filter == QLatin1String("all")) { return true; }
+    const bool negative = filter.startsWith(QLatin1Char('-'));
+    if (negative) { filter.remove(0, 1); }
+    const QRegularExpression expression(filter);
+    if (!expression.isValid()) {
+        std::fprintf(stderr, "Could not compile benchmark re: %s\n", qPrintable(expression.errorString()));
+        std::exit(1);
+    }
+    return expression.match(name).hasMatch() != negative;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1231,7 +1251,20 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("latency"), QStringLiteral("One workstation's waits at 0 and 5 ms instead.")});
     parser.addOption({QStringLiteral("orders"), QStringLiteral("With --latency, the orders stored before."),
                       QStringLiteral("n"), QStringLiteral("1000")});
+    // As every benchmark program takes it: the run is "BM_Workstations", or
+    // "BM_Latency" with --latency, and one the filter does not name makes
+    // no server and no shop.
+    parser.addOption({QStringLiteral("benchmark_filter"),
+                      QStringLiteral("Runs the run only when this regular expression (or \"all\") finds its name; "
+                                     "with a leading \"-\", only when it does not."),
+                      QStringLiteral("regex"), QStringLiteral("all")});
     parser.process(app);
+    const QString run = parser.isSet(QStringLiteral("latency")) ? QStringLiteral("BM_Latency") : QStringLiteral("BM_Workstations");
+    if (!filterNames(parser.value(QStringLiteral("benchmark_filter")), run)) {
+        std::fprintf(stderr, "Failed to match any benchmarks against regex: %s\n",
+                     qPrintable(parser.value(QStringLiteral("benchmark_filter"))));
+        return 0;
+    }
     if (parser.isSet(QStringLiteral("latency"))) {
         // The latency run's own tables hold the stock it always held.
         g_unitsInStock = parser.isSet(QStringLiteral("units")) ? parser.value(QStringLiteral("units")).toInt() : 100000;

@@ -22,6 +22,8 @@
 #include "tests/support/PgCluster.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <string>
@@ -39,6 +41,8 @@ struct Server {
     dao::server::Settings settings;
     std::shared_ptr<dao::Database> db;
     PGconn* bare = nullptr;
+    // The large tables filled so far (by their names on the server).
+    QSet<QString> filled;
 };
 
 // Runs `sql` on the bare connection; false (with the server's message in the
@@ -53,9 +57,11 @@ bool runBare(PGconn* conn, const char* sql, benchmark::State* state = nullptr)
     return ok;
 }
 
-// The shop's database on the server, its tables filled once: customers of
-// 100,000 and 1,000,000 rows, units of 20,000 and 200,000, the counters, and
-// empty orders and their lines. Null (with why) when no server could start.
+// The shop's database on the server, made once: its tables, the counters,
+// empty orders and their lines, and the marked rows; the large tables
+// (customers of 100,000 and 1,000,000 rows, units of 20,000 and 200,000, the
+// searched orders) are filled by the first benchmark that reads them
+// (serverOrSkip). Null (with why) when no server could start.
 Server* server(QString* why)
 {
     static bench::MadeOnce<Server> made([](PgCluster& pg, QString& failure) -> std::unique_ptr<Server> {
@@ -109,21 +115,6 @@ Server* server(QString* why)
         if (!s->bare) { return nullptr; }
         const QByteArray path = "SET search_path = " + s->settings.dataSchema.toLower().toUtf8() + ", public";
         bool ok = runBare(s->bare, path.constData());
-        for (int rows : {100000, 1000000}) {
-            ok = ok && runBare(s->bare, QStringLiteral("INSERT INTO customers%1 SELECT i, 'Name' || i, -(i % 2), i * 1.25, "
-                                                       "'2004-02-29' FROM generate_series(1, %1) i")
-                                            .arg(rows)
-                                            .toUtf8()
-                                            .constData());
-        }
-        for (int units : {20000, 200000}) {
-            ok = ok && runBare(s->bare, QStringLiteral("INSERT INTO units%1 SELECT i, 'SN' || lpad(i::text, 9, '0'), i % 40, "
-                                                       "CASE WHEN i % 4 = 0 THEN 'Sold' ELSE 'In stock' END, "
-                                                       "'2004-02-29', 99.5 FROM generate_series(1, %1) i")
-                                            .arg(units)
-                                            .toUtf8()
-                                            .constData());
-        }
         for (const char* table : {"marked", "unmarked"}) {
             ok = ok && runBare(s->bare, QStringLiteral("INSERT INTO %1 SELECT i, 'City', -1, '2004-02-29', "
                                                        "'{' || upper(gen_random_uuid()::text) || '}' "
@@ -133,11 +124,6 @@ Server* server(QString* why)
                                             .toUtf8()
                                             .constData());
         }
-        ok = ok && runBare(s->bare, QStringLiteral("INSERT INTO searchedorders SELECT i, 'Customer ' || (i % 8) || '-' || i, "
-                                                   "79.96 FROM generate_series(1, %1) i")
-                                        .arg(kSearchedOrders)
-                                        .toUtf8()
-                                        .constData());
         ok = ok && runBare(s->bare, "VACUUM ANALYZE");
         if (!ok) {
             failure = QString::fromUtf8(PQerrorMessage(s->bare));
@@ -148,13 +134,51 @@ Server* server(QString* why)
     return made.get(why);
 }
 
-Server* serverOrSkip(benchmark::State& state)
+// The statement that fills the large table `table` (as the server names it).
+QByteArray fillingOf(const QString& table)
+{
+    static const QRegularExpression sized(QStringLiteral("^(customers|units)(\\d+)$"));
+    const QRegularExpressionMatch match = sized.match(table);
+    if (match.hasMatch() && match.captured(1) == QLatin1String("customers")) {
+        return QStringLiteral("INSERT INTO %1 SELECT i, 'Name' || i, -(i % 2), i * 1.25, '2004-02-29' "
+                              "FROM generate_series(1, %2) i")
+            .arg(table, match.captured(2))
+            .toUtf8();
+    }
+    if (match.hasMatch()) {
+        return QStringLiteral("INSERT INTO %1 SELECT i, 'SN' || lpad(i::text, 9, '0'), i % 40, "
+                              "CASE WHEN i % 4 = 0 THEN 'Sold' ELSE 'In stock' END, '2004-02-29', 99.5 "
+                              "FROM generate_series(1, %2) i")
+            .arg(table, match.captured(2))
+            .toUtf8();
+    }
+    if (table == QLatin1String("searchedorders")) {
+        return QStringLiteral("INSERT INTO searchedorders SELECT i, 'Customer ' || (i % 8) || '-' || i, 79.96 "
+                              "FROM generate_series(1, %1) i")
+            .arg(kSearchedOrders)
+            .toUtf8();
+    }
+    qFatal("no filling of %s", qPrintable(table));
+}
+
+// The server, with the large table `table` (when given) filled: a run of
+// other benchmarks spares filling it. Null, the benchmark skipped with why,
+// when there is no server or the table could not be filled.
+Server* serverOrSkip(benchmark::State& state, const QString& table = QString())
 {
     QString why;
     Server* s = server(&why);
     if (!s) {
         const std::string message = ("no PostgreSQL server: " + why).toStdString();
         state.SkipWithError(message.c_str());
+        return nullptr;
+    }
+    if (!table.isEmpty() && !s->filled.contains(table)) {
+        if (!runBare(s->bare, fillingOf(table).constData(), &state)
+            || !runBare(s->bare, ("VACUUM ANALYZE " + table.toUtf8()).constData(), &state)) {
+            return nullptr;
+        }
+        s->filled.insert(table);
     }
     return s;
 }
@@ -168,7 +192,7 @@ PGresult* query(PGconn* conn, const char* sql, int n = 0, const char* const* val
 // Walks every row of a dynaset reading two fields, as a listing does.
 void BM_ServerDynasetWalk(benchmark::State& state)
 {
-    Server* s = serverOrSkip(state);
+    Server* s = serverOrSkip(state, QStringLiteral("customers%1").arg(state.range(0)));
     if (!s) { return; }
     const QString table = QStringLiteral("Customers%1").arg(state.range(0));
     for (auto _ : state) {
@@ -188,7 +212,7 @@ BENCHMARK(BM_ServerDynasetWalk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMil
 // gives them.
 void BM_BareLibpqWalk(benchmark::State& state)
 {
-    Server* s = serverOrSkip(state);
+    Server* s = serverOrSkip(state, QStringLiteral("customers%1").arg(state.range(0)));
     if (!s) { return; }
     const QByteArray sql = QStringLiteral("SELECT * FROM customers%1").arg(state.range(0)).toUtf8();
     for (auto _ : state) {
@@ -210,7 +234,7 @@ BENCHMARK(BM_BareLibpqWalk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillise
 // Opening a dynaset and finding a row near the end by a column without an index.
 void BM_ServerOpenAndFindFirst(benchmark::State& state)
 {
-    Server* s = serverOrSkip(state);
+    Server* s = serverOrSkip(state, QStringLiteral("customers100000"));
     if (!s) { return; }
     for (auto _ : state) {
         auto rs = s->db->OpenRecordset(QStringLiteral("Customers100000"), dao::dbOpenDynaset);
@@ -222,7 +246,7 @@ BENCHMARK(BM_ServerOpenAndFindFirst)->Unit(benchmark::kMillisecond)->UseRealTime
 
 void BM_BareLibpqFindFirst(benchmark::State& state)
 {
-    Server* s = serverOrSkip(state);
+    Server* s = serverOrSkip(state, QStringLiteral("customers100000"));
     if (!s) { return; }
     for (auto _ : state) {
         PGresult* r = query(s->bare, "SELECT * FROM customers100000 WHERE lastname = 'Name99990' LIMIT 1");
@@ -235,7 +259,7 @@ BENCHMARK(BM_BareLibpqFindFirst)->Unit(benchmark::kMillisecond)->UseRealTime();
 // A listing's first screen: the first 40 units in stock by serial number.
 void BM_ServerListingFirstScreen(benchmark::State& state)
 {
-    Server* s = serverOrSkip(state);
+    Server* s = serverOrSkip(state, QStringLiteral("units%1").arg(state.range(0)));
     if (!s) { return; }
     const QString sql =
         QStringLiteral("SELECT * FROM Units%1 WHERE Status = 'In stock' ORDER BY SerialNum").arg(state.range(0));
@@ -252,7 +276,7 @@ BENCHMARK(BM_ServerListingFirstScreen)->Arg(20000)->Arg(200000)->Unit(benchmark:
 
 void BM_BareLibpqListingFirstScreen(benchmark::State& state)
 {
-    Server* s = serverOrSkip(state);
+    Server* s = serverOrSkip(state, QStringLiteral("units%1").arg(state.range(0)));
     if (!s) { return; }
     const QByteArray sql =
         QStringLiteral("SELECT * FROM units%1 WHERE status = 'In stock' ORDER BY serialnum LIMIT 40").arg(state.range(0)).toUtf8();
@@ -273,7 +297,7 @@ BENCHMARK(BM_BareLibpqListingFirstScreen)->Arg(20000)->Arg(200000)->Unit(benchma
 // order: the pattern written into the statement (0) or bound to it (1).
 void BM_ServerPrefixSearch(benchmark::State& state)
 {
-    Server* s = serverOrSkip(state);
+    Server* s = serverOrSkip(state, QStringLiteral("searchedorders"));
     if (!s) { return; }
     const bool bound = state.range(0) == 1;
     const QString sql = bound ? QStringLiteral("SELECT * FROM SearchedOrders WHERE CustName Like :p ORDER BY CustName")
@@ -295,7 +319,7 @@ BENCHMARK(BM_ServerPrefixSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)-
 // which no index serves (0).
 void BM_BareLibpqPrefixSearch(benchmark::State& state)
 {
-    Server* s = serverOrSkip(state);
+    Server* s = serverOrSkip(state, QStringLiteral("searchedorders"));
     if (!s) { return; }
     const char* sql = state.range(0) == 1
                           ? "SELECT * FROM searchedorders WHERE lower(custname::text) LIKE lower('cUSTOMER 0-777%') "
