@@ -67,6 +67,7 @@
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtGui/QAccessible>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -695,6 +696,62 @@ TEST_P(OfficeWalk, EveryBoxOfEveryWindowOfTheMenuHasAName)
     for (const auto& [box, name] : spoken) {
         EXPECT_EQ(names.value(QLatin1String(box)), QString::fromLatin1(name)) << box;
     }
+}
+
+// The button of a window that closes it: "Close" (whatever its access key) or
+// named so.
+QAbstractButton* closeButtonOf(QWidget& window)
+{
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || !button->isEnabled()) { continue; }
+        const QString caption = button->text().remove(u'&').trimmed();
+        if (button->objectName() == QLatin1String("cmdClose")
+            || caption.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+// Every window the menu opens inside the main window goes with its frame when
+// its own Close button is pressed: no empty frame is left behind with the
+// window's title and nothing in it.
+TEST_P(OfficeWalk, EveryWindowOfTheMenuGoesWithItsFrameWhenItsCloseIsPressed)
+{
+    windowOpeners().setModalRunner([](QWidget&) { return 0; });
+    const MainMenu& menus = main->mainMenu();
+    QStringList closed;
+    QStringList framesLeft;
+    for (const QString& item : menus.itemNames()) {
+        if (menus.windowOf(item).isEmpty() || !menus.item(item) || !menus.item(item)->isEnabled()) { continue; }
+        const QList<QWidget*> before = windowOpeners().openWindows();
+        menus.item(item)->trigger();
+        pause();
+        for (QWidget* opened : windowOpeners().openWindows()) {
+            if (before.contains(opened) || !qobject_cast<QMdiSubWindow*>(opened->parentWidget())) { continue; }
+            const QString name = opened->objectName();
+            if (QAbstractButton* close = closeButtonOf(*opened)) {
+                click(close);
+                closed << name;
+            } else {
+                closeWindow(opened);
+            }
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QMdiSubWindow* frame : area()->subWindowList()) {
+            if (frame->isVisible() && !qobject_cast<frmDesktop*>(frame->widget())) {
+                framesLeft << item + QStringLiteral(": '") + frame->windowTitle() + u'\'';
+                frame->close();
+            }
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        messages.clear();
+    }
+    windowOpeners().setModalRunner({});
+    for (const char* window : {"frmRprDB", "frmActiveConnections", "frmDistance"}) {
+        EXPECT_TRUE(closed.contains(QLatin1String(window))) << window << " was not closed by its button";
+    }
+    EXPECT_TRUE(framesLeft.isEmpty()) << framesLeft.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, OfficeWalk, everyStore(), storeName);
