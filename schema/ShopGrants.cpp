@@ -51,6 +51,10 @@ const Reached kReached[] = {
     {"tlkpTaxItem", {kCommissions}, {kCommissions}},
     {"tlkpTaxGroupItems", {kCommissions}, {kCommissions}},
     {"tlkpProgrammingProviders", {kCommissions}, {}},
+    // The utilities menu's data import loads customers and units (an
+    // Overwrite empties the table first, which stays Delete Authority's).
+    {"tblCustomers", {kUtilities}, {}},
+    {"tblInventory", {kUtilities}, {}},
 };
 
 // Work tables (their names begin with "tmp") are filled and emptied by
