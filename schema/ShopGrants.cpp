@@ -55,6 +55,9 @@ const Reached kReached[] = {
     // Overwrite empties the table first, which stays Delete Authority's).
     {"tblCustomers", {kUtilities}, {}},
     {"tblInventory", {kUtilities}, {}},
+    // The inventory menu's bar code labels keep their definitions and
+    // number on from each one's last number.
+    {"tlkpBarcodeLabel", {kInventory}, {}},
 };
 
 // Work tables (their names begin with "tmp") are filled and emptied by
