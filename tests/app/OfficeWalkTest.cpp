@@ -34,6 +34,8 @@
 #include "orders/frmOrderNew.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/Field.h"
+#include "platform/dao/postgres/ServerRoles.h"
 #include "platform/print/PrintOutput.h"
 #include "platform/print/PrintPreview.h"
 #include "platform/print/PrinterObject.h"
@@ -63,6 +65,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -79,6 +82,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -752,6 +756,89 @@ TEST_P(OfficeWalk, EveryWindowOfTheMenuGoesWithItsFrameWhenItsCloseIsPressed)
         EXPECT_TRUE(closed.contains(QLatin1String(window))) << window << " was not closed by its button";
     }
     EXPECT_TRUE(framesLeft.isEmpty()) << framesLeft.join(u'\n').toStdString();
+}
+
+// Whether the menu item sits under the menu `top`, at any depth.
+bool isUnder(const MainMenu& menus, const QString& item, const char* top)
+{
+    const QAction* topAction = menus.item(QLatin1String(top));
+    QList<const QAction*> at{menus.item(item)};
+    while (!at.isEmpty()) {
+        const QAction* action = at.takeFirst();
+        for (QObject* holder : action->associatedObjects()) {
+            const auto* menu = qobject_cast<QMenu*>(holder);
+            if (!menu) { continue; }
+            if (menu->menuAction() == topAction) { return true; }
+            at.append(menu->menuAction());
+        }
+    }
+    return false;
+}
+
+// The support tables are the Utilities menu's: every listing it opens with
+// Add is written by a person who holds the Utilities right alone, on the
+// shop's server as in a data folder (System Access's own items aside, which
+// that right shows).
+TEST_P(OfficeWalk, EveryListingOfTheUtilitiesMenuIsWrittenByAPersonWithThatRight)
+{
+    std::shared_ptr<dao::Database> data = gclsData->dbData();
+    std::shared_ptr<dao::Database> system = gclsData->dbSystem();
+    if (onServer()) {
+        store->addUser(QStringLiteral("KEEPER"), QStringLiteral("Keep-Secret-5"), 1, {.utilities = true});
+        dao::server::Settings person = dao::server::personalSettings(store->server(), QStringLiteral("KEEPER"),
+                                                                     QStringLiteral("Keep-Secret-5"));
+        person.passFile.clear();
+        data = dao::Database::openServer(person, dao::server::ShopDatabase::Data);
+        system = dao::Database::openServer(person, dao::server::ShopDatabase::System);
+    }
+    windowOpeners().setModalRunner([](QWidget&) { return 0; });
+    const MainMenu& menus = main->mainMenu();
+    const QRegularExpression fromTable(QStringLiteral("FROM\\s+\\[?(\\w+)\\]?"), QRegularExpression::CaseInsensitiveOption);
+    QStringList written;
+    QStringList refused;
+    // A change of none of the table's rows: refused where the person may not write it.
+    const auto write = [&](const QString& item, dao::Database& db, const QString& name) {
+        try {
+            const QString field =
+                db.OpenRecordset(QStringLiteral("SELECT * FROM [%1] WHERE 1 = 0").arg(name), dao::dbOpenSnapshot)
+                    ->Fields(0)
+                    .Name();
+            db.Execute(QStringLiteral("UPDATE [%1] SET [%2] = [%2] WHERE 1 = 0").arg(name, field), dao::dbFailOnError);
+            written << name.toLower();
+        } catch (const std::exception& e) {
+            refused << item + u'/' + name + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        }
+    };
+    for (const QString& item : menus.itemNames()) {
+        if (menus.windowOf(item).isEmpty() || !isUnder(menus, item, "mnuUtil") || isUnder(menus, item, "mnuUtilSystem")) {
+            continue;
+        }
+        const QList<QWidget*> before = windowOpeners().openWindows();
+        menus.item(item)->trigger();
+        pause();
+        for (QWidget* opened : windowOpeners().openWindows()) {
+            if (before.contains(opened)) { continue; }
+            auto* list = qobject_cast<ListingWindow*>(opened);
+            const QRegularExpressionMatch table =
+                list ? fromTable.match(list->settings().listingSql) : QRegularExpressionMatch();
+            if (list && list->settings().addEnabled && table.hasMatch()) {
+                write(item, list->dataDatabase() == gclsData->dbSystem() ? *system : *data, table.captured(1));
+            }
+            closeWindow(opened);
+        }
+        messages.clear();
+    }
+    windowOpeners().setModalRunner({});
+    // The Report Listing's Add and Modify and the Report Writer's Save keep the report catalogue.
+    write(QStringLiteral("mnuFileRep"), *system, QStringLiteral("Reports"));
+    if (data != gclsData->dbData()) {
+        data->Close();
+        system->Close();
+    }
+    for (const char* table : {"tlkpadtracker", "tlkpmodel", "tlkpsalesmantype", "reports"}) {
+        EXPECT_TRUE(written.contains(QLatin1String(table))) << table << " was not written: " << written.join(u' ').toStdString();
+    }
+    EXPECT_TRUE(refused.isEmpty()) << refused.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, OfficeWalk, everyStore(), storeName);
