@@ -775,67 +775,89 @@ bool isUnder(const MainMenu& menus, const QString& item, const char* top)
     return false;
 }
 
-// The support tables are the Utilities menu's: every listing it opens with
-// Add is written by a person who holds the Utilities right alone, on the
-// shop's server as in a data folder (System Access's own items aside, which
-// that right shows).
-TEST_P(OfficeWalk, EveryListingOfTheUtilitiesMenuIsWrittenByAPersonWithThatRight)
+// What a right's menu keeps, a person who holds that right alone writes, on
+// the shop's server as in a data folder: the table of every listing the menu
+// opens with Add (System Access's items of the Utilities menu are that
+// right's; a listing of a stored query writes the tables beneath it), and
+// the report catalogue, which the Utilities menu's Report
+// Listing and Report Writer keep.
+TEST_P(OfficeWalk, EveryListingOfAMenuIsWrittenByAPersonWithTheRightThatShowsIt)
 {
-    std::shared_ptr<dao::Database> data = gclsData->dbData();
-    std::shared_ptr<dao::Database> system = gclsData->dbSystem();
-    if (onServer()) {
-        store->addUser(QStringLiteral("KEEPER"), QStringLiteral("Keep-Secret-5"), 1, {.utilities = true});
-        dao::server::Settings person = dao::server::personalSettings(store->server(), QStringLiteral("KEEPER"),
-                                                                     QStringLiteral("Keep-Secret-5"));
-        person.passFile.clear();
-        data = dao::Database::openServer(person, dao::server::ShopDatabase::Data);
-        system = dao::Database::openServer(person, dao::server::ShopDatabase::System);
-    }
+    struct Case {
+        const char* menu;
+        const char* apart;  // a submenu left to another case
+        UserRights rights;
+        QStringList tables;  // written besides the listings'
+    };
+    const Case cases[] = {
+        {"mnuSales", "", {.sales = true}, {}},
+        {"mnuInventory", "", {.inventory = true}, {}},
+        {"mnuCommissions", "", {.commissions = true}, {}},
+        {"mnuUtil", "mnuUtilSystem", {.utilities = true}, {QStringLiteral("Reports")}},
+        {"mnuUtilSystem", "", {.utilities = true, .systemAccess = true}, {}},
+    };
     windowOpeners().setModalRunner([](QWidget&) { return 0; });
     const MainMenu& menus = main->mainMenu();
     const QRegularExpression fromTable(QStringLiteral("FROM\\s+\\[?(\\w+)\\]?"), QRegularExpression::CaseInsensitiveOption);
     QStringList written;
     QStringList refused;
-    // A change of none of the table's rows: refused where the person may not write it.
-    const auto write = [&](const QString& item, dao::Database& db, const QString& name) {
-        try {
-            const QString field =
-                db.OpenRecordset(QStringLiteral("SELECT * FROM [%1] WHERE 1 = 0").arg(name), dao::dbOpenSnapshot)
-                    ->Fields(0)
-                    .Name();
-            db.Execute(QStringLiteral("UPDATE [%1] SET [%2] = [%2] WHERE 1 = 0").arg(name, field), dao::dbFailOnError);
-            written << name.toLower();
-        } catch (const std::exception& e) {
-            refused << item + u'/' + name + QStringLiteral(": ") + QString::fromUtf8(e.what());
+    int person = 0;
+    for (const Case& c : cases) {
+        std::shared_ptr<dao::Database> data = gclsData->dbData();
+        std::shared_ptr<dao::Database> system = gclsData->dbSystem();
+        if (onServer()) {
+            const QString user = QStringLiteral("KEEPER%1").arg(++person);
+            store->addUser(user, QStringLiteral("Keep-Secret-5"), 1, c.rights);
+            dao::server::Settings settings =
+                dao::server::personalSettings(store->server(), user, QStringLiteral("Keep-Secret-5"));
+            settings.passFile.clear();
+            data = dao::Database::openServer(settings, dao::server::ShopDatabase::Data);
+            system = dao::Database::openServer(settings, dao::server::ShopDatabase::System);
         }
-    };
-    for (const QString& item : menus.itemNames()) {
-        if (menus.windowOf(item).isEmpty() || !isUnder(menus, item, "mnuUtil") || isUnder(menus, item, "mnuUtilSystem")) {
-            continue;
-        }
-        const QList<QWidget*> before = windowOpeners().openWindows();
-        menus.item(item)->trigger();
-        pause();
-        for (QWidget* opened : windowOpeners().openWindows()) {
-            if (before.contains(opened)) { continue; }
-            auto* list = qobject_cast<ListingWindow*>(opened);
-            const QRegularExpressionMatch table =
-                list ? fromTable.match(list->settings().listingSql) : QRegularExpressionMatch();
-            if (list && list->settings().addEnabled && table.hasMatch()) {
-                write(item, list->dataDatabase() == gclsData->dbSystem() ? *system : *data, table.captured(1));
+        // A change of none of the table's rows: refused where the person may not write it.
+        const auto write = [&](const QString& item, dao::Database& db, const QString& name) {
+            try {
+                const QString field =
+                    db.OpenRecordset(QStringLiteral("SELECT * FROM [%1] WHERE 1 = 0").arg(name), dao::dbOpenSnapshot)
+                        ->Fields(0)
+                        .Name();
+                db.Execute(QStringLiteral("UPDATE [%1] SET [%2] = [%2] WHERE 1 = 0").arg(name, field),
+                           dao::dbFailOnError);
+                written << name.toLower();
+            } catch (const std::exception& e) {
+                refused << item + u'/' + name + QStringLiteral(": ") + QString::fromUtf8(e.what());
             }
-            closeWindow(opened);
+        };
+        for (const QString& item : menus.itemNames()) {
+            if (menus.windowOf(item).isEmpty() || !menus.item(item)->isEnabled() || !isUnder(menus, item, c.menu)
+                || (*c.apart && isUnder(menus, item, c.apart))) {
+                continue;
+            }
+            const QList<QWidget*> before = windowOpeners().openWindows();
+            menus.item(item)->trigger();
+            pause();
+            for (QWidget* opened : windowOpeners().openWindows()) {
+                if (before.contains(opened)) { continue; }
+                auto* list = qobject_cast<ListingWindow*>(opened);
+                const QRegularExpressionMatch table =
+                    list ? fromTable.match(list->settings().listingSql) : QRegularExpressionMatch();
+                // A listing of a stored query writes the tables beneath it.
+                if (list && list->settings().addEnabled && table.hasMatch()
+                    && !table.captured(1).startsWith(QLatin1String("sysQuery"), Qt::CaseInsensitive)) {
+                    write(item, list->dataDatabase() == gclsData->dbSystem() ? *system : *data, table.captured(1));
+                }
+                closeWindow(opened);
+            }
+            messages.clear();
         }
-        messages.clear();
+        for (const QString& table : c.tables) { write(QLatin1String(c.menu), *system, table); }
+        if (data != gclsData->dbData()) {
+            data->Close();
+            system->Close();
+        }
     }
     windowOpeners().setModalRunner({});
-    // The Report Listing's Add and Modify and the Report Writer's Save keep the report catalogue.
-    write(QStringLiteral("mnuFileRep"), *system, QStringLiteral("Reports"));
-    if (data != gclsData->dbData()) {
-        data->Close();
-        system->Close();
-    }
-    for (const char* table : {"tlkpadtracker", "tlkpmodel", "tlkpsalesmantype", "reports"}) {
+    for (const char* table : {"tlkpadtracker", "tlkpmodel", "tlkpsalesmantype", "reports", "tlkpinstaller"}) {
         EXPECT_TRUE(written.contains(QLatin1String(table))) << table << " was not written: " << written.join(u' ').toStdString();
     }
     EXPECT_TRUE(refused.isEmpty()) << refused.join(u'\n').toStdString();
