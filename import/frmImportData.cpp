@@ -18,6 +18,7 @@
 #include "platform/runtime/FailureLog.h"
 #include "platform/runtime/MessageService.h"
 
+#include <algorithm>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
@@ -245,6 +246,7 @@ void frmImportData::createControls()
     place(m_cboDBFormat, 1920, 120, 2055, 285);
     place(m_lblSelectFrom, 240, 510);
     place(m_cmdFrom, 2040, 480, 1935, 255);
+    placeBrowseButton();
     place(m_txtFrom, 240, 780, 3735, 285);
     place(m_label3, 240, 1110);
     place(m_cmbFrom, 1200, 1080, 2775, 315);
@@ -329,6 +331,15 @@ void frmImportData::formatChanged()
     m_lblSelectFrom->setText(info.label);
     m_lblSelectFrom->adjustSize();
     m_cmdFrom->setText(info.button);
+    placeBrowseButton();
+}
+
+void frmImportData::placeBrowseButton()
+{
+    // The button keeps its design place unless its label reaches into it; it
+    // is at least as wide as its text.
+    const int left = std::max(px(2040), m_lblSelectFrom->geometry().right() + px(60));
+    m_cmdFrom->setGeometry(left, m_cmdFrom->y(), std::max(px(1935), m_cmdFrom->sizeHint().width()), m_cmdFrom->height());
 }
 
 void frmImportData::browse()

@@ -80,6 +80,7 @@ protected:
 private:
     void createControls();
     void formatChanged();
+    void placeBrowseButton();
     void browse();
     void sourceTableChosen();
     void targetTableChosen();

@@ -2,6 +2,7 @@
 
 #include "core/MessageBoxes.h"
 #include "core/RequireDatabase.h"
+#include "core/WindowHelpers.h"
 #include "core/entry/RecordGrid.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
@@ -71,11 +72,11 @@ void frmModels::cmdSelect_Click()
     if (!m_grid->toSelectedRow()) { return; }
     m_modelId = int(vb::CLng(m_grid->selectedValue(QStringLiteral("ModelID"))));
     m_pushedButton = QStringLiteral("Select");
-    close();
+    windowFrame(*this).close();
 }
 
 void frmModels::cmdClose_Click()
 {
     m_pushedButton = QStringLiteral("Cancel");
-    close();
+    windowFrame(*this).close();
 }

@@ -5,6 +5,7 @@
 #include "core/MessageBoxes.h"
 #include "core/ProgramEnd.h"
 #include "core/WaitCursor.h"
+#include "core/WindowHelpers.h"
 #include "core/clsData.h"
 #include "maintenance/Reindex.h"
 #include "maintenance/ReopenDatabases.h"
@@ -63,7 +64,7 @@ void frmRprDB::createControls()
     layout->addLayout(buttons);
 
     connect(m_cmdRepairCompact, &QPushButton::clicked, this, &frmRprDB::cmdRepairCompact_Click);
-    connect(m_cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_cmdClose, &QPushButton::clicked, this, [this] { windowFrame(*this).close(); });
 }
 
 void frmRprDB::showEvent(QShowEvent* event)

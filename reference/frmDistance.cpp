@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
 #include "core/RequireDatabase.h"
+#include "core/WindowHelpers.h"
 #include "core/clsData.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
@@ -100,7 +101,7 @@ frmDistance::frmDistance(QWidget* parent) : QWidget(parent)
     connect(cboState, &QComboBox::activated, this, [this] { cboState_Click(); });
     connect(cmdCalculateDistance, &QPushButton::clicked, this, [this] { cmdCalculateDistance_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdClose, &QPushButton::clicked, this, [this] { windowFrame(*this).close(); });
     resize(760, 400);
 }
 

@@ -35,10 +35,11 @@ struct Reached {
     QStringList deleters;
 };
 const Reached kReached[] = {
-    // The report catalogue is kept by who designs reports; the accounting
+    // The report catalogue is kept by who designs reports (the utilities
+    // menu's Report Writer and Report Listing among them); the accounting
     // menu keeps its Word invoice documents, whose listing deletes for
     // everyone who reaches it.
-    {"Reports", {kReporting, kCommissions}, {kCommissions}},
+    {"Reports", {kReporting, kCommissions, kUtilities}, {kCommissions}},
     // The order window removes an equipment line at once; the accounting
     // menu's payment reconciliation and payouts mark the orders and their
     // lines paid.
@@ -52,6 +53,19 @@ const Reached kReached[] = {
     {"tlkpTaxItem", {kCommissions}, {kCommissions}},
     {"tlkpTaxGroupItems", {kCommissions}, {kCommissions}},
     {"tlkpProgrammingProviders", {kCommissions}, {}},
+    // The utilities menu's data import loads customers and units (an
+    // Overwrite empties the table first, which stays Delete Authority's).
+    {"tblCustomers", {kUtilities}, {}},
+    {"tblInventory", {kUtilities}, {}},
+    // The inventory menu's bar code labels keep their definitions and
+    // number on from each one's last number.
+    {"tlkpBarcodeLabel", {kInventory}, {}},
+    // The utilities menu's support tables: the equipment models, their
+    // distributors and manufacturers, and the sales rep types.
+    {"tlkpModel", {kUtilities}, {}},
+    {"tlkpDistributor", {kUtilities}, {}},
+    {"tlkpManufacturer", {kUtilities}, {}},
+    {"tlkpSalesmanType", {kUtilities}, {}},
 };
 
 // Work tables (their names begin with "tmp") are filled and emptied by

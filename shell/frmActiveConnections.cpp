@@ -3,6 +3,7 @@
 #include "core/DataAdministration.h"
 #include "core/DataFolderRoster.h"
 #include "core/MessageBoxes.h"
+#include "core/WindowHelpers.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
 
@@ -142,7 +143,7 @@ void frmActiveConnections::cmdRefresh_Click()
 
 void frmActiveConnections::cmdClose_Click()
 {
-    close();
+    windowFrame(*this).close();
 }
 
 void registerActiveConnectionsWindow()

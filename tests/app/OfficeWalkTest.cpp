@@ -34,6 +34,8 @@
 #include "orders/frmOrderNew.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/Field.h"
+#include "platform/dao/postgres/ServerRoles.h"
 #include "platform/print/PrintOutput.h"
 #include "platform/print/PrintPreview.h"
 #include "platform/print/PrinterObject.h"
@@ -63,10 +65,12 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtGui/QAccessible>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -78,6 +82,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -695,6 +700,167 @@ TEST_P(OfficeWalk, EveryBoxOfEveryWindowOfTheMenuHasAName)
     for (const auto& [box, name] : spoken) {
         EXPECT_EQ(names.value(QLatin1String(box)), QString::fromLatin1(name)) << box;
     }
+}
+
+// The button of a window that closes it: "Close" (whatever its access key) or
+// named so.
+QAbstractButton* closeButtonOf(QWidget& window)
+{
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || !button->isEnabled()) { continue; }
+        const QString caption = button->text().remove(u'&').trimmed();
+        if (button->objectName() == QLatin1String("cmdClose")
+            || caption.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+// Every window the menu opens inside the main window goes with its frame when
+// its own Close button is pressed: no empty frame is left behind with the
+// window's title and nothing in it.
+TEST_P(OfficeWalk, EveryWindowOfTheMenuGoesWithItsFrameWhenItsCloseIsPressed)
+{
+    windowOpeners().setModalRunner([](QWidget&) { return 0; });
+    const MainMenu& menus = main->mainMenu();
+    QStringList closed;
+    QStringList framesLeft;
+    for (const QString& item : menus.itemNames()) {
+        if (menus.windowOf(item).isEmpty() || !menus.item(item) || !menus.item(item)->isEnabled()) { continue; }
+        const QList<QWidget*> before = windowOpeners().openWindows();
+        menus.item(item)->trigger();
+        pause();
+        for (QWidget* opened : windowOpeners().openWindows()) {
+            if (before.contains(opened) || !qobject_cast<QMdiSubWindow*>(opened->parentWidget())) { continue; }
+            const QString name = opened->objectName();
+            if (QAbstractButton* close = closeButtonOf(*opened)) {
+                click(close);
+                closed << name;
+            } else {
+                closeWindow(opened);
+            }
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QMdiSubWindow* frame : area()->subWindowList()) {
+            if (frame->isVisible() && !qobject_cast<frmDesktop*>(frame->widget())) {
+                framesLeft << item + QStringLiteral(": '") + frame->windowTitle() + u'\'';
+                frame->close();
+            }
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        messages.clear();
+    }
+    windowOpeners().setModalRunner({});
+    for (const char* window : {"frmRprDB", "frmActiveConnections", "frmDistance"}) {
+        EXPECT_TRUE(closed.contains(QLatin1String(window))) << window << " was not closed by its button";
+    }
+    EXPECT_TRUE(framesLeft.isEmpty()) << framesLeft.join(u'\n').toStdString();
+}
+
+// Whether the menu item sits under the menu `top`, at any depth.
+bool isUnder(const MainMenu& menus, const QString& item, const char* top)
+{
+    const QAction* topAction = menus.item(QLatin1String(top));
+    QList<const QAction*> at{menus.item(item)};
+    while (!at.isEmpty()) {
+        const QAction* action = at.takeFirst();
+        for (QObject* holder : action->associatedObjects()) {
+            const auto* menu = qobject_cast<QMenu*>(holder);
+            if (!menu) { continue; }
+            if (menu->menuAction() == topAction) { return true; }
+            at.append(menu->menuAction());
+        }
+    }
+    return false;
+}
+
+// What a right's menu keeps, a person who holds that right alone writes, on
+// the shop's server as in a data folder: the table of every listing the menu
+// opens with Add (System Access's items of the Utilities menu are that
+// right's; a listing of a stored query writes the tables beneath it), and
+// the report catalogue, which the Utilities menu's Report
+// Listing and Report Writer keep.
+TEST_P(OfficeWalk, EveryListingOfAMenuIsWrittenByAPersonWithTheRightThatShowsIt)
+{
+    struct Case {
+        const char* menu;
+        const char* apart;  // a submenu left to another case
+        UserRights rights;
+        QStringList tables;  // written besides the listings'
+    };
+    const Case cases[] = {
+        {"mnuSales", "", {.sales = true}, {}},
+        {"mnuInventory", "", {.inventory = true}, {}},
+        {"mnuCommissions", "", {.commissions = true}, {}},
+        {"mnuUtil", "mnuUtilSystem", {.utilities = true}, {QStringLiteral("Reports")}},
+        {"mnuUtilSystem", "", {.utilities = true, .systemAccess = true}, {}},
+    };
+    windowOpeners().setModalRunner([](QWidget&) { return 0; });
+    const MainMenu& menus = main->mainMenu();
+    const QRegularExpression fromTable(QStringLiteral("FROM\\s+\\[?(\\w+)\\]?"), QRegularExpression::CaseInsensitiveOption);
+    QStringList written;
+    QStringList refused;
+    int person = 0;
+    for (const Case& c : cases) {
+        std::shared_ptr<dao::Database> data = gclsData->dbData();
+        std::shared_ptr<dao::Database> system = gclsData->dbSystem();
+        if (onServer()) {
+            const QString user = QStringLiteral("KEEPER%1").arg(++person);
+            store->addUser(user, QStringLiteral("Keep-Secret-5"), 1, c.rights);
+            dao::server::Settings settings =
+                dao::server::personalSettings(store->server(), user, QStringLiteral("Keep-Secret-5"));
+            settings.passFile.clear();
+            data = dao::Database::openServer(settings, dao::server::ShopDatabase::Data);
+            system = dao::Database::openServer(settings, dao::server::ShopDatabase::System);
+        }
+        // A change of none of the table's rows: refused where the person may not write it.
+        const auto write = [&](const QString& item, dao::Database& db, const QString& name) {
+            try {
+                const QString field =
+                    db.OpenRecordset(QStringLiteral("SELECT * FROM [%1] WHERE 1 = 0").arg(name), dao::dbOpenSnapshot)
+                        ->Fields(0)
+                        .Name();
+                db.Execute(QStringLiteral("UPDATE [%1] SET [%2] = [%2] WHERE 1 = 0").arg(name, field),
+                           dao::dbFailOnError);
+                written << name.toLower();
+            } catch (const std::exception& e) {
+                refused << item + u'/' + name + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            }
+        };
+        for (const QString& item : menus.itemNames()) {
+            if (menus.windowOf(item).isEmpty() || !menus.item(item)->isEnabled() || !isUnder(menus, item, c.menu)
+                || (*c.apart && isUnder(menus, item, c.apart))) {
+                continue;
+            }
+            const QList<QWidget*> before = windowOpeners().openWindows();
+            menus.item(item)->trigger();
+            pause();
+            for (QWidget* opened : windowOpeners().openWindows()) {
+                if (before.contains(opened)) { continue; }
+                auto* list = qobject_cast<ListingWindow*>(opened);
+                const QRegularExpressionMatch table =
+                    list ? fromTable.match(list->settings().listingSql) : QRegularExpressionMatch();
+                // A listing of a stored query writes the tables beneath it.
+                if (list && list->settings().addEnabled && table.hasMatch()
+                    && !table.captured(1).startsWith(QLatin1String("sysQuery"), Qt::CaseInsensitive)) {
+                    write(item, list->dataDatabase() == gclsData->dbSystem() ? *system : *data, table.captured(1));
+                }
+                closeWindow(opened);
+            }
+            messages.clear();
+        }
+        for (const QString& table : c.tables) { write(QLatin1String(c.menu), *system, table); }
+        if (data != gclsData->dbData()) {
+            data->Close();
+            system->Close();
+        }
+    }
+    windowOpeners().setModalRunner({});
+    for (const char* table : {"tlkpadtracker", "tlkpmodel", "tlkpsalesmantype", "reports", "tlkpinstaller"}) {
+        EXPECT_TRUE(written.contains(QLatin1String(table))) << table << " was not written: " << written.join(u' ').toStdString();
+    }
+    EXPECT_TRUE(refused.isEmpty()) << refused.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, OfficeWalk, everyStore(), storeName);

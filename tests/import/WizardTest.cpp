@@ -347,6 +347,21 @@ TEST_P(ImportWizard, ChoosingFilesAndFormats)
     EXPECT_EQ(queryRows(*m_store.openDatabase(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));
 }
 
+// The label that names the file's kind and the button that opens one stand
+// side by side, each showing its whole text, in every format.
+TEST_P(ImportWizard, TheFileLabelAndItsButtonShowTheirWholeTextInEachFormat)
+{
+    auto* label = control<QLabel>("lblSelectFrom");
+    auto* browse = control<QPushButton>("cmdFrom");
+    for (const char* format : {"EXCEL 5.0", "EXCEL 8.0/97", "ACCESS"}) {
+        SCOPED_TRACE(format);
+        pick("cboDBFormat", format);
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        EXPECT_LT(label->geometry().right(), browse->geometry().left());
+        EXPECT_GE(browse->width(), browse->sizeHint().width()) << browse->text().toStdString();
+    }
+}
+
 TEST_P(ImportWizard, TheLayoutGrowsWithTheWindowAndKeepsItsSmallestSize)
 {
     auto* from = control<QListWidget>("lstFrom");

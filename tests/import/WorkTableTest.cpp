@@ -53,18 +53,25 @@ protected:
     // Transfers a sheet of customers (number, first name, city, state) into a new work table.
     std::unique_ptr<WorkTable> transfer(const QList<QVariantList>& rows)
     {
-        QList<QVariantList> all = {{"Number", "First", "City", "State"}};
+        return transfer(*m_data, "tblCustomers", {"Number", "First", "City", "State"}, rows,
+                        {{"Number", "CustNum"}, {"First", "FirstName"}, {"City", "City"}, {"State", "StateCode"}});
+    }
+    // Transfers a sheet (its heading, then its rows) into a new work table of `table`.
+    std::unique_ptr<WorkTable> transfer(dao::Database& db, const QString& table, const QVariantList& heading,
+                                        const QList<QVariantList>& rows, const QList<FieldMapping>& mappings)
+    {
+        QList<QVariantList> all = {heading};
         all += rows;
-        const QString path = m_files.file("customers.xls");
-        writeWorkbook(path, {{"Customers", all}});
-        auto work = std::make_unique<WorkTable>(*m_data, "tblCustomers");
+        const QString path = m_files.file("sheet.xls");
+        writeWorkbook(path, {{"Sheet", all}});
+        auto work = std::make_unique<WorkTable>(db, table);
         TransferRequest r;
         r.format = QStringLiteral("EXCEL 8.0/97");
         r.path = path;
-        r.sourceTable = "Customers";
-        r.targetTable = "tblCustomers";
+        r.sourceTable = "Sheet";
+        r.targetTable = table;
         r.overwrite = true;
-        r.mappings = {{"Number", "CustNum"}, {"First", "FirstName"}, {"City", "City"}, {"State", "StateCode"}};
+        r.mappings = mappings;
         TransferData(r, work->database());
         return work;
     }
@@ -144,6 +151,49 @@ TEST_P(ImportWorkTable, ALoadThatFailsLeavesTheCustomersAsTheyWereAndTheRowsWait
         EXPECT_EQ(rows(), QStringList({"1|1|Old|<null>|OR"}));
         EXPECT_EQ(work->rowCount(), c.rows.size());
     }
+}
+
+// The import is the utilities menu's: a person who holds that right alone
+// loads the customers and the units it offers as the tables to load into, on
+// the shop's server as in a data folder.
+TEST_P(ImportWorkTable, APersonWithTheUtilitiesRightAloneLoadsIntoEachTableTheImportOffers)
+{
+    std::shared_ptr<dao::Database> data = m_data;
+    if (GetParam() == Store::Server) {
+        m_store.addUser(QStringLiteral("LOADER"), QStringLiteral("Load-Secret-9"), 1, {.utilities = true});
+        dao::server::Settings person = dao::server::personalSettings(m_store.server(), QStringLiteral("LOADER"),
+                                                                     QStringLiteral("Load-Secret-9"));
+        person.passFile.clear();
+        data = dao::Database::openServer(person, dao::server::ShopDatabase::Data);
+    }
+    struct Case {
+        const char* table;
+        QVariantList heading;
+        QList<QVariantList> rows;
+        QList<FieldMapping> mappings;
+        const char* sql;
+        QStringList loaded;
+    };
+    const QList<Case> cases = {
+        {"tblCustomers", {"Number", "First", "City", "State"}, {{101, "Ada", "London", "GB"}},
+         {{"Number", "CustNum"}, {"First", "FirstName"}, {"City", "City"}, {"State", "StateCode"}},
+         "SELECT CustNum, FirstName FROM tblCustomers WHERE LocationNum = 7", {"101|Ada"}},
+        {"tblInventory", {"Item", "Model", "Serial"}, {{31, "RX-300", "S-31"}, {32, "RX-300", "S-32"}},
+         {{"Item", "ItemNum"}, {"Model", "ModelNumber"}, {"Serial", "SerialNumber"}},
+         "SELECT ItemNum, SerialNumber FROM tblInventory WHERE LocationNum = 7 ORDER BY ItemNum",
+         {"31|S-31", "32|S-32"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        auto work = transfer(*data, QLatin1String(c.table), c.heading, c.rows, c.mappings);
+        try {
+            EXPECT_EQ(LoadWorkRows(*work, *data, load(false)), c.rows.size());
+        } catch (const AppError& error) {
+            ADD_FAILURE() << error.description().toStdString();
+        }
+        EXPECT_EQ(rows(QLatin1String(c.sql)), c.loaded);
+    }
+    if (data != m_data) { data->Close(); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ImportWorkTable, everyStore(), storeName);

@@ -12,6 +12,7 @@
 #include "platform/dao/RecordsetModel.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/Workspace.h"
+#include "platform/dao/postgres/ServerRoles.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/runtime/AppError.h"
 #include "reports/BarCodeLabelWindows.h"
@@ -163,6 +164,36 @@ TEST_P(BarCodeLabels, APrintTakesItsNumbersAndTheSheetReadsThemInPlace)
     ASSERT_TRUE(run(QStringLiteral("Printer"), QStringLiteral("1"), QStringLiteral("30"), 126));
     EXPECT_TRUE(pdfPages(pdfs.file(QStringLiteral("again-1.pdf"))).join(u' ').contains(QLatin1String("ABC127X")));
     EXPECT_EQ(lastNumber(), 127);
+}
+
+// The bar code labels are the inventory menu's: a person who holds that right
+// alone keeps the label definitions and takes their numbers, on the shop's
+// server as in a data folder.
+TEST_P(BarCodeLabels, APersonWithTheInventoryRightAloneKeepsDefinitionsAndTakesTheirNumbers)
+{
+    std::shared_ptr<dao::Database> system = gclsData->dbSystem();
+    if (onServerShop()) {
+        shop->addUser(QStringLiteral("STOCKIST"), QStringLiteral("Stock-Secret-4"), 1, {.inventory = true});
+        dao::server::Settings person = dao::server::personalSettings(shop->server(), QStringLiteral("STOCKIST"),
+                                                                     QStringLiteral("Stock-Secret-4"));
+        person.passFile.clear();
+        system = dao::Database::openServer(person, dao::server::ShopDatabase::System);
+    }
+    try {
+        EXPECT_EQ(reports::takeLabelNumbers(*system, 1, 30), 101);
+        system->Execute(QStringLiteral("INSERT INTO tlkpBarcodeLabel (BarcodeID, Description, Prefix, BarcodeLastNum, "
+                                       "RptName) VALUES (3, 'Dish units', 'DSH', 1000, 'BARCODE5160.Rpt')"),
+                        dao::dbFailOnError);
+        system->Execute(QStringLiteral("UPDATE tlkpBarcodeLabel SET Prefix = 'DSX' WHERE BarcodeID = 3"), dao::dbFailOnError);
+    } catch (const AppError& error) {
+        ADD_FAILURE() << error.description().toStdString();
+    }
+    EXPECT_EQ(lastNumber(), 130);
+    EXPECT_EQ(column(otherWorkstation(dao::server::ShopDatabase::System)
+                         ->OpenRecordset(QStringLiteral("SELECT Prefix FROM tlkpBarcodeLabel WHERE BarcodeID = 3")),
+                     "Prefix"),
+              QStringList{QStringLiteral("DSX")});
+    if (system != gclsData->dbSystem()) { system->Close(); }
 }
 
 TEST_P(BarCodeLabels, APreviewTakesNothingAndAStartOffTheSheetsIsRefused)
