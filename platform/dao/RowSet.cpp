@@ -741,7 +741,7 @@ void RowSet::checkFresh(bool askOthers)
     m_meta.clear();
 }
 
-qint32 RowSet::Page::find(qint64 serial) const
+qint32 RowPage::find(qint64 serial) const
 {
     if (consecutive) {
         const qint64 at = serial - (rows.empty() ? 0 : rows.front().first);
@@ -926,6 +926,15 @@ RowSet::PagePtr RowSet::newPage(std::size_t rows, std::size_t columns)
     return page;
 }
 
+RowSet::PagePtr RowSet::pageFor(std::size_t rows) const
+{
+    if (!m_rowSource->givesEngineTypes()) { return newPage(rows, m_columns.size()); }
+    PagePtr page(new Page);
+    page->inEngineTypes = true;
+    page->values.reserve(rows * m_columns.size());
+    return page;
+}
+
 void RowSet::keepPage(PagePtr page)
 {
     std::sort(page->rows.begin(), page->rows.end());
@@ -948,7 +957,12 @@ void RowSet::fetch(const std::vector<qint64>& serials)
         const auto [low, high] = std::minmax_element(serials.begin(), serials.end());
         readUnread(*low, *high + 1);
     }
-    m_rowSource->fetch(serials);
+    KeyedRows wanted(serials, m_keys.data(), m_width);
+    PagePtr page = pageFor(serials.size());
+    m_rowSource->readByKeys(wanted, *page);
+    // Deleted since the keys were read.
+    for (const qint64 serial : wanted.notGiven()) { page->rows.emplace_back(serial, -1); }
+    keepPage(std::move(page));
 }
 
 RowSet::Fresh RowSet::readAfresh(long index)

@@ -50,9 +50,6 @@ struct ResultColumn;
 
 namespace dao::detail {
 
-// The key of a table in which an outer join found no row.
-constexpr qint64 kNoRow = std::numeric_limits<qint64>::min();
-
 // Other workstations' writes are asked for again before a row's values are
 // used once this long has passed since the last asking (ms).
 constexpr qint64 kMillisecondsBetweenAsking = 100;
@@ -210,34 +207,9 @@ private:
     // Asking for other workstations' writes costs next to nothing (RowSource::askingIsCheap).
     bool m_askingCheap = true;
 
-    // Values as SQLite gave them, converted only when a field is read; packed
-    // (nine bytes a value): a large copy is most of its memory.
-#pragma pack(push, 1)
-    struct Cell {
-        union {
-            qint64 integer;
-            double real;
-            struct {
-                quint32 offset;
-                quint32 size;
-            } span;   // text or bytes, in the page's bytes
-        };
-        unsigned char storage;
-    };
-#pragma pack(pop)
-    struct Page {
-        std::vector<Cell> cells;     // rows x columns
-        std::vector<char> bytes;
-        // Values as the store gave them in the engine's types (a server's
-        // rows), where `inEngineTypes`, in place of `cells`.
-        std::vector<QVariant> values;
-        bool inEngineTypes = false;
-        // The rows read into it, by serial (ascending): where their cells
-        // start, or -1 for a row that was no longer there.
-        std::vector<std::pair<qint64, qint32>> rows;
-        bool consecutive = false;    // the serials run without a gap
-        qint32 find(qint64 serial) const;   // -2 when not in the page
-    };
+    // The values of rows read, as the store gave them.
+    using Page = RowPage;
+    using Cell = RowPage::Cell;
     struct Located {
         const Page* page = nullptr;   // nullptr: not read (or no longer good)
         qint32 row = -1;              // -1: the row is gone
@@ -248,6 +220,8 @@ private:
     };
     using PagePtr = std::unique_ptr<Page, PageDeleter>;
     static PagePtr newPage(std::size_t rows, std::size_t columns);
+    // A page for `rows` rows of the list's columns, as its store gives values.
+    PagePtr pageFor(std::size_t rows) const;
     // The statement that lists the rows, on the reading connection.
     struct Cursor {
         qint64 serial = -1;        // the row it stands on, once handed over
@@ -342,10 +316,7 @@ private:
     StoredValue stored(const Located& row, int column) const;
     QVariantList storedRow(const Located& row) const;
     // A row's keys as one value, for looking the row up by them.
-    static QByteArray keyBytes(const qint64* keys, int width)
-    {
-        return QByteArray(reinterpret_cast<const char*>(keys), static_cast<qsizetype>(width * sizeof(qint64)));
-    }
+    static QByteArray keyBytes(const qint64* keys, int width) { return KeyedRows::keyBytes(keys, width); }
     qint64 keyOf(qint64 serial, int ref) const { return m_keys[static_cast<std::size_t>(serial * m_width + ref)]; }
 
     // Own writes: the rows they touched are read again, nothing else.

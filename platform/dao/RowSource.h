@@ -15,7 +15,10 @@
 #include <QtCore/QVariant>
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
+#include <QtCore/QByteArray>
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,6 +31,103 @@ struct MatchSet;
 // What a store keeps for a find's tests of single rows (its statements).
 struct MatchTests {
     virtual ~MatchTests() = default;
+};
+
+// The key of a table in which an outer join found no row.
+constexpr qint64 kNoRow = std::numeric_limits<qint64>::min();
+
+// Rows as a store gave them: a file's values as SQLite gave them, converted
+// only when a field is read, or a server's values in the engine's types.
+struct RowPage {
+    // Packed (nine bytes a value): a large copy is most of its memory.
+#pragma pack(push, 1)
+    struct Cell {
+        union {
+            qint64 integer;
+            double real;
+            struct {
+                quint32 offset;
+                quint32 size;
+            } span;   // text or bytes, in the page's bytes
+        };
+        unsigned char storage;
+    };
+#pragma pack(pop)
+    std::vector<Cell> cells;     // rows x columns
+    std::vector<char> bytes;
+    // Values in the engine's types, where `inEngineTypes`, in place of `cells`.
+    std::vector<QVariant> values;
+    bool inEngineTypes = false;
+    // The rows read into it, by serial (ascending once kept): where their
+    // values start, or -1 for a row that was no longer there.
+    std::vector<std::pair<qint64, qint32>> rows;
+    bool consecutive = false;    // the serials run without a gap
+    qint32 find(qint64 serial) const;   // -2 when not in the page
+};
+
+// The rows a page of a keyed list asks for, by the keys of their tables (a
+// row of a join is told by all of them). The store reads the rows whose keys
+// are among keys(ref), or that have no row in a table of withoutRowMask(),
+// and hands each row's keys to take(): the serial the row was asked for, or
+// -1 for a row not asked for as such (a join's keys each asked for, but not
+// together) or given already.
+class KeyedRows {
+public:
+    // The rows `serials`, whose keys stand `width` a row in `keys` by serial.
+    KeyedRows(const std::vector<qint64>& serials, const qint64* keys, int width);
+
+    int width() const { return m_width; }
+    // The rows asked for.
+    std::size_t size() const { return m_serials.size(); }
+    // A table's keys, ascending, each once.
+    const std::vector<qint64>& keys(int ref) const { return m_distinct[static_cast<std::size_t>(ref)]; }
+    // The tables (bit by table) in which some rows have no row.
+    unsigned withoutRowMask() const { return m_withoutRow; }
+    // One table whose keys run without a gap: the rows are the range
+    // keys(0).front() to keys(0).back() of it.
+    bool oneRange() const { return m_range; }
+
+    qint64 take(const qint64* rowKeys)
+    {
+        std::size_t at = 0;
+        if (m_width == 1) {
+            const qint64 key = rowKeys[0];
+            if (m_range) {
+                const qint64 offset = key - m_byKey.front().first;
+                if (offset < 0 || offset >= static_cast<qint64>(m_byKey.size())) { return -1; }
+                at = m_byKey[static_cast<std::size_t>(offset)].second;
+            } else {
+                const auto it = std::lower_bound(m_byKey.begin(), m_byKey.end(), std::make_pair(key, std::size_t(0)));
+                if (it == m_byKey.end() || it->first != key) { return -1; }
+                at = it->second;
+            }
+        } else {
+            const auto it = m_byKeys.constFind(keyBytes(rowKeys, m_width));
+            if (it == m_byKeys.constEnd()) { return -1; }
+            at = it.value();
+        }
+        if (m_taken[at]) { return -1; }
+        m_taken[at] = 1;
+        return m_serials[at];
+    }
+    // The rows asked for that no row was given for.
+    std::vector<qint64> notGiven() const;
+
+    // A row's keys as one value, for looking the row up by them.
+    static QByteArray keyBytes(const qint64* keys, int width)
+    {
+        return QByteArray(reinterpret_cast<const char*>(keys), static_cast<qsizetype>(width * sizeof(qint64)));
+    }
+
+private:
+    const std::vector<qint64>& m_serials;
+    int m_width = 0;
+    std::vector<std::vector<qint64>> m_distinct;
+    unsigned m_withoutRow = 0;
+    bool m_range = false;
+    std::vector<std::pair<qint64, std::size_t>> m_byKey;   // one table: key, row asked for
+    QHash<QByteArray, std::size_t> m_byKeys;                // joins
+    std::vector<char> m_taken;
 };
 
 class RowSource {
@@ -77,8 +177,11 @@ public:
     // values, rather than stepping the moving statement.
     virtual bool readsRestAtOnce() const = 0;
 
-    // Values by key: a page of the rows `serials`.
-    virtual void fetch(const std::vector<qint64>& serials) = 0;
+    // Whether the store gives its values in the engine's types (a page's
+    // `values`) rather than as a file stores them (its cells).
+    virtual bool givesEngineTypes() const = 0;
+    // Values by key: the rows `wanted` into `page`.
+    virtual void readByKeys(KeyedRows& wanted, RowPage& page) = 0;
     virtual long countAll() = 0;
 
     // Writes: one statement of the layer's own, its values bound in order;

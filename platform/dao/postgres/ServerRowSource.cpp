@@ -220,9 +220,7 @@ void ServerRowSource::readCopyOnServer()
     while (statement->step()) {
         if (!described) { describe(); }
         if (m_list.m_count % RowSet::kCopyPageRows == 0) {
-            m_list.m_copy.push_back(RowSet::PagePtr(new RowSet::Page));
-            m_list.m_copy.back()->inEngineTypes = true;
-            m_list.m_copy.back()->values.reserve(static_cast<std::size_t>(RowSet::kCopyPageRows) * m_list.m_columns.size());
+            m_list.m_copy.push_back(m_list.pageFor(static_cast<std::size_t>(RowSet::kCopyPageRows)));
         }
         takeServerRow(*m_list.m_copy.back(), *statement, m_list.m_count++);
     }
@@ -230,71 +228,49 @@ void ServerRowSource::readCopyOnServer()
     m_list.m_complete = true;
 }
 
-void ServerRowSource::takeServerRow(RowSet::Page& page, const store::Statement& statement, qint64 serial)
+void ServerRowSource::takeServerRow(RowPage& page, const store::Statement& statement, qint64 serial)
 {
-    const int count = static_cast<int>(m_list.m_columns.size());
-    if (m_list.keyed()) { page.rows.emplace_back(serial, static_cast<qint32>(page.values.size())); }
+    takeServerRow(page, statement, serial, static_cast<int>(m_list.m_columns.size()), m_list.keyed());
+}
+
+void ServerRowSource::takeServerRow(RowPage& page, const store::Statement& statement, qint64 serial, int count, bool keyed)
+{
+    if (keyed) { page.rows.emplace_back(serial, static_cast<qint32>(page.values.size())); }
     for (int i = 0; i < count; ++i) { page.values.push_back(statement.value(i)); }
 }
 
-void ServerRowSource::fetch(const std::vector<qint64>& serials)
+void ServerRowSource::readByKeys(KeyedRows& wanted, RowPage& page)
 {
-    // Each table's keys of the rows (a row of a join is told by all of them).
-    unsigned nullMask = 0;
-    std::vector<std::vector<qint64>> distinct(static_cast<std::size_t>(m_list.m_width));
-    QHash<QByteArray, std::size_t> byKeys;
-    for (std::size_t i = 0; i < serials.size(); ++i) {
-        byKeys.insert(RowSet::keyBytes(&m_list.m_keys[static_cast<std::size_t>(serials[i] * m_list.m_width)], m_list.m_width), i);
-        for (int ref = 0; ref < m_list.m_width; ++ref) {
-            const qint64 key = m_list.keyOf(serials[i], ref);
-            if (key == kNoRow) {
-                nullMask |= 1u << ref;
-            } else {
-                distinct[static_cast<std::size_t>(ref)].push_back(key);
-            }
-        }
-    }
+    const int width = wanted.width();
+    const auto withoutRow = static_cast<int>(wanted.withoutRowMask());
     // One statement for every page: the keys go as one value each.
-    if (!m_serverPage || m_serverPageNulls != static_cast<int>(nullMask)) {
+    if (!m_serverPage || m_serverPageNulls != withoutRow) {
         QStringList conditions;
-        for (int ref = 0; ref < m_list.m_width; ++ref) {
+        for (int ref = 0; ref < width; ++ref) {
             QString condition = m_list.m_keyExprs[ref] + QStringLiteral(" = ANY(:__qz_keys%1)").arg(ref);
-            if (nullMask & (1u << ref)) {
+            if (withoutRow & (1 << ref)) {
                 condition = u'(' + condition + QStringLiteral(" OR ") + m_list.m_keyExprs[ref] + QStringLiteral(" IS NULL)");
             }
             conditions << condition;
         }
         m_serverPage = prepareOnServer(m_list.rowsByKeySql(conditions.join(QLatin1String(" AND "))));
-        m_serverPageNulls = static_cast<int>(nullMask);
+        m_serverPageNulls = withoutRow;
     }
     store::Statement& statement = *m_serverPage;
     for (int i = 0; i < statement.parameterCount(); ++i) {
         const QString name = statement.parameterName(i);
         if (!name.startsWith(QLatin1String("__qz_keys"), Qt::CaseInsensitive)) { continue; }
-        std::vector<qint64>& keys = distinct[static_cast<std::size_t>(name.mid(9).toInt())];
-        std::sort(keys.begin(), keys.end());
-        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-        statement.bind(i, keyArray(keys));
+        statement.bind(i, keyArray(wanted.keys(name.mid(9).toInt())));
     }
-    std::vector<char> seen(serials.size(), 0);
-    RowSet::PagePtr page(new RowSet::Page);
-    page->inEngineTypes = true;
-    page->values.reserve(serials.size() * m_list.m_columns.size());
-    const int first = static_cast<int>(m_list.m_columns.size());   // the keys follow the columns
-    std::vector<qint64> rowKeys(static_cast<std::size_t>(m_list.m_width));
+    std::vector<qint64> rowKeys(static_cast<std::size_t>(width));
+    int first = -1;   // the keys follow the columns
     while (statement.step()) {
-        for (int ref = 0; ref < m_list.m_width; ++ref) { rowKeys[static_cast<std::size_t>(ref)] = serverKey(statement, first + ref); }
+        if (first < 0) { first = statement.columnCount() - width; }
+        for (int ref = 0; ref < width; ++ref) { rowKeys[static_cast<std::size_t>(ref)] = serverKey(statement, first + ref); }
         // Rows of a join whose keys each were asked for, but not together, are passed over.
-        const auto it = byKeys.constFind(RowSet::keyBytes(rowKeys.data(), m_list.m_width));
-        if (it == byKeys.constEnd() || seen[it.value()]) { continue; }
-        seen[it.value()] = 1;
-        takeServerRow(*page, statement, serials[it.value()]);
+        const qint64 serial = wanted.take(rowKeys.data());
+        if (serial >= 0) { takeServerRow(page, statement, serial, first, true); }
     }
-    for (std::size_t i = 0; i < serials.size(); ++i) {
-        // Deleted since the keys were read.
-        if (!seen[i]) { page->rows.emplace_back(serials[i], -1); }
-    }
-    m_list.keepPage(std::move(page));
 }
 
 
@@ -784,10 +760,7 @@ void ServerRowSource::completeRows() { completeOnServer(); }
 void ServerRowSource::takeCursorRow(qint64 serial)
 {
     RowSet::PagePtr& fill = m_list.m_fill;
-    if (!fill) {
-        fill = RowSet::PagePtr(new RowSet::Page);
-        fill->inEngineTypes = true;
-    }
+    if (!fill) { fill = m_list.pageFor(static_cast<std::size_t>(RowSet::kManyRowsByKey)); }
     takeServerRow(*fill, *m_cursorRows, serial);
 }
 

@@ -50,7 +50,8 @@ public:
     void releaseStatements() override;
     bool readsRestAtOnce() const override { return true; }
 
-    void fetch(const std::vector<qint64>& serials) override;
+    bool givesEngineTypes() const override { return true; }
+    void readByKeys(KeyedRows& wanted, RowPage& page) override;
     long countAll() override;
 
     std::optional<qint64> writeRow(const QString& sql, const QVariantList& values) override;
@@ -91,7 +92,11 @@ private:
     QString keysSqlOnServer();
     void readKeysOnServer();
     void readCopyOnServer();
-    void takeServerRow(RowSet::Page& page, const store::Statement& statement, qint64 serial);
+    // The values of the row the statement stands on (the list's columns, or
+    // the first `count`) into `page`, as row `serial` where the page is of a
+    // keyed list.
+    void takeServerRow(RowPage& page, const store::Statement& statement, qint64 serial);
+    void takeServerRow(RowPage& page, const store::Statement& statement, qint64 serial, int count, bool keyed);
     // Each column's result name by its alias as written, as its table
     // defines it, or as the select list writes it.
     void nameColumnsAsWritten();

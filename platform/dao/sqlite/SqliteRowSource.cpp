@@ -406,7 +406,7 @@ void SqliteRowSource::readCopy()
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
         if (m_list.m_count % RowSet::kCopyPageRows == 0) {
-            m_list.m_copy.push_back(m_list.newPage(static_cast<std::size_t>(RowSet::kCopyPageRows), m_list.m_columns.size()));
+            m_list.m_copy.push_back(m_list.pageFor(static_cast<std::size_t>(RowSet::kCopyPageRows)));
         }
         takeRow(*m_list.m_copy.back(), statement.get(), m_list.m_count++);
     }
@@ -626,7 +626,7 @@ bool SqliteRowSource::listedAlready(sqlite3_stmt* statement)
 qint64 SqliteRowSource::listRow(sqlite3_stmt* statement, bool keepValues)
 {
     if (!m_list.keyed()) {
-        if (m_list.m_count % RowSet::kCopyPageRows == 0) { m_list.m_copy.push_back(m_list.newPage(static_cast<std::size_t>(RowSet::kCopyPageRows), m_list.m_columns.size())); }
+        if (m_list.m_count % RowSet::kCopyPageRows == 0) { m_list.m_copy.push_back(m_list.pageFor(static_cast<std::size_t>(RowSet::kCopyPageRows))); }
         const qint64 serial = m_list.m_count++;
         takeRow(*m_list.m_copy.back(), statement, serial);
         return serial;
@@ -643,7 +643,7 @@ qint64 SqliteRowSource::listRow(sqlite3_stmt* statement, bool keepValues)
     if (m_list.m_listed || m_list.m_keysIndexed) { m_list.listSerial(serial); }
     if (keepValues) {
         // Read on the database's own connection just now: as good as a page.
-        if (!m_list.m_fill) { m_list.m_fill = m_list.newPage(static_cast<std::size_t>(kManyRows), m_list.m_columns.size()); }
+        if (!m_list.m_fill) { m_list.m_fill = m_list.pageFor(static_cast<std::size_t>(kManyRows)); }
         takeRow(*m_list.m_fill, statement, serial);
         if (static_cast<long>(m_list.m_fill->rows.size()) >= kManyRows) { m_list.flushFill(); }
     }
@@ -729,14 +729,18 @@ SqliteRowSource::Statement& SqliteRowSource::denseStatement()
     return m_dense;
 }
 
-void SqliteRowSource::takeRow(RowSet::Page& page, sqlite3_stmt* statement, qint64 serial)
+void SqliteRowSource::takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial)
 {
-    const int count = static_cast<int>(m_list.m_columns.size());
-    if (m_list.keyed()) { page.rows.emplace_back(serial, static_cast<qint32>(page.cells.size())); }
+    takeRow(page, statement, serial, static_cast<int>(m_list.m_columns.size()), m_list.keyed());
+}
+
+void SqliteRowSource::takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial, int count, bool keyed)
+{
+    if (keyed) { page.rows.emplace_back(serial, static_cast<qint32>(page.cells.size())); }
     for (int i = 0; i < count; ++i) {
         // One call for the column; the value's own functions need no lock.
         sqlite3_value* v = sqlite3_column_value(statement, i);
-        RowSet::Cell cell;
+        RowPage::Cell cell;
         cell.integer = 0;
         cell.storage = static_cast<unsigned char>(sqlite3_value_type(v));
         switch (cell.storage) {
@@ -757,93 +761,44 @@ void SqliteRowSource::takeRow(RowSet::Page& page, sqlite3_stmt* statement, qint6
     }
 }
 
-void SqliteRowSource::fetch(const std::vector<qint64>& serials)
+void SqliteRowSource::readByKeys(KeyedRows& wanted, RowPage& page)
 {
-    std::vector<char> seen(serials.size(), 0);
     // A few rows (one for Edit) by a short statement, many by a long one.
-    const int capacity = static_cast<long>(serials.size()) <= kFewRows ? static_cast<int>(kFewRows)
-                                                                         : static_cast<int>(kManyRows);
-    const int first = static_cast<int>(m_list.m_columns.size());   // the keys follow the columns
+    const int capacity = static_cast<long>(wanted.size()) <= kFewRows ? static_cast<int>(kFewRows)
+                                                                        : static_cast<int>(kManyRows);
+    const int width = wanted.width();
+    const int firstOwn = m_list.m_firstOwn;
     sqlite3_stmt* statement = nullptr;
-    // Which requested row a result row is: by key, or by the keys of its tables.
-    std::vector<std::pair<qint64, std::size_t>> byKey;
-    QHash<QByteArray, std::size_t> byKeys;
-    bool dense = false;   // neighbouring rowids: one range, read as the table lies
-    if (m_list.m_width == 1) {
-        for (std::size_t i = 0; i < serials.size(); ++i) { byKey.emplace_back(m_list.keyOf(serials[i], 0), i); }
-        std::sort(byKey.begin(), byKey.end());
-        dense = byKey.size() > 1
-                           && byKey.back().first - byKey.front().first + 1 == static_cast<qint64>(byKey.size())
-                           && std::adjacent_find(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) {
-                                  return a.first == b.first;
-                              }) == byKey.end();
-        if (dense) {
-            statement = denseStatement().get();
-            sqlite3_bind_int64(statement, m_list.m_firstOwn, byKey.front().first);
-            sqlite3_bind_int64(statement, m_list.m_firstOwn + 1, byKey.back().first);
-        } else {
-            statement = pageStatement(0, capacity).get();
-            for (int slot = 0; slot < capacity; ++slot) {
-                if (static_cast<std::size_t>(slot) < byKey.size()) {
-                    sqlite3_bind_int64(statement, keyParameter(m_list.m_firstOwn, 0, slot), byKey[static_cast<std::size_t>(slot)].first);
-                } else {
-                    sqlite3_bind_null(statement, keyParameter(m_list.m_firstOwn, 0, slot));
-                }
-            }
-        }
+    if (wanted.oneRange()) {
+        // Neighbouring rowids: one range, read as the table lies.
+        statement = denseStatement().get();
+        sqlite3_bind_int64(statement, firstOwn, wanted.keys(0).front());
+        sqlite3_bind_int64(statement, firstOwn + 1, wanted.keys(0).back());
     } else {
-        unsigned nullMask = 0;
-        std::vector<std::vector<qint64>> distinct(static_cast<std::size_t>(m_list.m_width));
-        for (std::size_t i = 0; i < serials.size(); ++i) {
-            byKeys.insert(RowSet::keyBytes(&m_list.m_keys[static_cast<std::size_t>(serials[i] * m_list.m_width)], m_list.m_width), i);
-            for (int ref = 0; ref < m_list.m_width; ++ref) {
-                const qint64 key = m_list.keyOf(serials[i], ref);
-                if (key == kNoRow) { nullMask |= 1u << ref; }
-                else { distinct[ref].push_back(key); }
-            }
-        }
-        statement = pageStatement(nullMask, capacity).get();
-        for (int ref = 0; ref < m_list.m_width; ++ref) {
-            std::vector<qint64>& keys = distinct[ref];
-            std::sort(keys.begin(), keys.end());
-            keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        statement = pageStatement(wanted.withoutRowMask(), capacity).get();
+        for (int ref = 0; ref < width; ++ref) {
+            const std::vector<qint64>& keys = wanted.keys(ref);
             for (int slot = 0; slot < capacity; ++slot) {
                 if (static_cast<std::size_t>(slot) < keys.size()) {
-                    sqlite3_bind_int64(statement, keyParameter(m_list.m_firstOwn, ref, slot), keys[static_cast<std::size_t>(slot)]);
+                    sqlite3_bind_int64(statement, keyParameter(firstOwn, ref, slot), keys[static_cast<std::size_t>(slot)]);
                 } else {
-                    sqlite3_bind_null(statement, keyParameter(m_list.m_firstOwn, ref, slot));
+                    sqlite3_bind_null(statement, keyParameter(firstOwn, ref, slot));
                 }
             }
         }
     }
+    const int first = sqlite3_column_count(statement) - width;   // the keys follow the columns
+    std::vector<qint64> rowKeys(static_cast<std::size_t>(width));
     int rc;
-    RowSet::PagePtr page = m_list.newPage(serials.size(), m_list.m_columns.size());
-    std::vector<qint64> rowKeys(static_cast<std::size_t>(m_list.m_width));
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        for (int ref = 0; ref < m_list.m_width; ++ref) { rowKeys[ref] = keyColumn(statement, first + ref); }
-        std::optional<std::size_t> at;
-        if (dense) {
-            const qint64 offset = rowKeys[0] - byKey.front().first;
-            if (offset >= 0 && offset < static_cast<qint64>(byKey.size())) { at = byKey[static_cast<std::size_t>(offset)].second; }
-        } else if (m_list.m_width == 1) {
-            const auto it = std::lower_bound(byKey.begin(), byKey.end(), std::make_pair(rowKeys[0], std::size_t(0)));
-            if (it != byKey.end() && it->first == rowKeys[0]) { at = it->second; }
-        } else if (const auto it = byKeys.constFind(RowSet::keyBytes(rowKeys.data(), m_list.m_width)); it != byKeys.constEnd()) {
-            at = it.value();
-        }
-        if (!at || seen[*at]) { continue; }
-        seen[*at] = 1;
-        takeRow(*page, statement, serials[*at]);
+        for (int ref = 0; ref < width; ++ref) { rowKeys[static_cast<std::size_t>(ref)] = keyColumn(statement, first + ref); }
+        const qint64 serial = wanted.take(rowKeys.data());
+        if (serial >= 0) { takeRow(page, statement, serial, first, true); }
     }
     const int code = sqlite3_extended_errcode(m_handle);
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
     sqlite3_reset(statement);
     if (rc != SQLITE_DONE) { raiseSqliteError(code, message, m_list.m_source.db->Name()); }
-    for (std::size_t i = 0; i < serials.size(); ++i) {
-        // Deleted since the keys were read.
-        if (!seen[i]) { page->rows.emplace_back(serials[i], -1); }
-    }
-    m_list.keepPage(std::move(page));
 }
 
 bool SqliteRowSource::meets(Tests& set, const QString& condition, qint64 serial)
@@ -1105,7 +1060,7 @@ void SqliteRowSource::completeRows()
 void SqliteRowSource::takeCursorRow(qint64 serial)
 {
     RowSet::PagePtr& fill = m_list.m_fill;
-    if (!fill) { fill = m_list.newPage(static_cast<std::size_t>(kManyRows), m_list.m_columns.size()); }
+    if (!fill) { fill = m_list.pageFor(static_cast<std::size_t>(kManyRows)); }
     takeRow(*fill, m_statement.get(), serial);
 }
 

@@ -42,7 +42,8 @@ public:
     void releaseStatements() override;
     bool readsRestAtOnce() const override { return false; }
 
-    void fetch(const std::vector<qint64>& serials) override;
+    bool givesEngineTypes() const override { return false; }
+    void readByKeys(KeyedRows& wanted, RowPage& page) override;
     long countAll() override;
 
     std::optional<qint64> writeRow(const QString& sql, const QVariantList& values) override;
@@ -101,7 +102,11 @@ private:
 
     Statement& pageStatement(unsigned nullMask, int capacity);
     Statement& denseStatement();
-    void takeRow(RowSet::Page& page, sqlite3_stmt* statement, qint64 serial);
+    // The values of the row the statement stands on (the list's columns, or
+    // the first `count`) into `page`, as row `serial` where the page is of a
+    // keyed list.
+    void takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial);
+    void takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial, int count, bool keyed);
     bool meets(Tests& tests, const QString& condition, qint64 serial);
 
     sqlite3* m_handle = nullptr;
