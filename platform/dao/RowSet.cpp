@@ -273,10 +273,86 @@ void RowSet::keepLayout()
 
 RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
 {
-    m_rowSource = RowSource::of(*this);
+    m_rowSource = RowSource::of(*this, *m_source.db);
     m_askingCheap = m_rowSource->askingIsCheap();
-    m_rowSource->layOut();
+    layOut();
     markWritable();
+}
+
+void RowSet::layOut()
+{
+    const bool copy = m_source.type == dbOpenSnapshot || m_source.type == dbOpenForwardOnly;
+    m_sql = m_rowSource->storeStatement(m_source.sql);
+    m_stamp = m_rowSource->openingStamp(copy);
+    noteAsked();
+    if (useKeptLayout(m_rowSource->schemaVersion())) { return; }
+    m_firstOwn = m_rowSource->firstOwnParameter(m_sql);
+    m_parts = sqltext::parseSelect(m_sql);
+    if (m_parts && !copy) { m_rowSource->takeClauses(*m_parts, m_sql); }
+    if (m_parts) {
+        m_from = m_parts->fromClause;
+        m_selectList = m_parts->selectList;
+    }
+    // Rows without an order of their own are listed by every table's key,
+    // where which joins add no row is not told by the tables' rows.
+    if (!m_rowSource->tellsJoinsByRows()) { m_orderJoins = std::vector<char>{}; }
+    if (!copy) { resolveKeys(); }
+    keepLayout();
+}
+
+void RowSet::resolveKeys()
+{
+    const auto refs = keyableTables();
+    if (!refs || refs->isEmpty()) { return; }
+    auto keys = m_rowSource->tableKeys(*refs, m_from, m_selectList);
+    if (!keys) { return; }
+    if (keys->view) {
+        m_view = std::move(keys->view);
+        m_from = keys->from;
+        m_selectList = keys->selectList;
+    }
+    m_tables = keys->tables;
+    m_keyExprs = keys->keyExprs;
+    m_keyNames = keys->keyNames;
+    m_width = static_cast<int>(m_tables.size());
+    QStringList aliases;
+    for (const sqltext::SelectItem& item : sqltext::selectItems(m_parts->selectList)) {
+        if (!item.alias.isEmpty()) { aliases << item.alias; }
+    }
+    m_keysWithList = sqltext::refersToNames(m_parts->where, aliases) || sqltext::refersToNames(m_parts->orderBy, aliases, true);
+    try {
+        // The rows as read by key; a table without keys the store reads them
+        // by fails here.
+        const auto described = m_rowSource->describeRowsByKey(rowsByKeySql(QStringLiteral("1 = 0")));
+        if (described) { takeKeyedColumns(*described); }
+    } catch (const AppError&) {
+        // Read as a copy; a statement the store refuses fails again there.
+        readAsCopy();
+    }
+}
+
+void RowSet::takeKeyedColumns(const std::vector<store::ResultColumn>& described)
+{
+    m_columns.clear();
+    for (std::size_t i = 0; i + static_cast<std::size_t>(m_width) < described.size(); ++i) {
+        const store::ResultColumn& c = described[i];
+        m_columns.push_back(placedColumn(c.name, c.type, c.size, c.table, c.origin));
+    }
+}
+
+void RowSet::readAsCopy()
+{
+    m_tables.clear();
+    m_keyNames.clear();
+    m_keyExprs.clear();
+    m_width = 0;
+    m_columns.clear();
+    m_keys.clear();
+    m_rowSource->releaseStatements();
+    if (m_parts) {
+        m_from = m_parts->fromClause;
+        m_selectList = m_parts->selectList;
+    }
 }
 
 // The count is worked out once per statement while the data stands as it was.

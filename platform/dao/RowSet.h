@@ -199,6 +199,14 @@ public:
 
 private:
     explicit RowSet(Source source);
+    // Opening: the statement in the store's terms, the stamp the list starts
+    // from, and how its rows are told (their tables' keys) and laid out.
+    void layOut();
+    void resolveKeys();
+    // The columns of the rows as read by key, as the store described them (the keys last).
+    void takeKeyedColumns(const std::vector<store::ResultColumn>& described);
+    // The list's rows are read as a copy after all (their keys cannot be read).
+    void readAsCopy();
     // The store's halves of the readings.
     friend class RowSource;
     friend class SqliteRowSource;
@@ -405,15 +413,6 @@ private:
     std::optional<sqltext::SelectParts> m_parts;
     QString m_from;                        // the FROM clause the list reads (a view expanded)
     QString m_selectList;
-    // A view read as the rows of its tables: its own clauses, the name the
-    // statement knows it by, and its columns with the table column each comes from.
-    struct ViewRows {
-        QString from;
-        QString where;
-        QString qualifier;
-        QStringList columns;
-        std::vector<std::pair<QString, QString>> origins;   // table, column
-    };
     std::optional<ViewRows> m_view;
     QList<sqltext::TableReference> m_tables;
     QStringList m_keyExprs;                // each table's rowid as the statement names it

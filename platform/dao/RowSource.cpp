@@ -6,11 +6,11 @@
 
 namespace dao::detail {
 
-std::unique_ptr<RowSource> RowSource::of(RowSet& list)
+std::unique_ptr<RowSource> RowSource::of(RowSet& list, Database& db)
 {
     // The one place a list's store is told.
-    if (list.m_source.db->onServer()) { return std::make_unique<ServerRowSource>(list); }
-    return std::make_unique<SqliteRowSource>(list);
+    if (db.onServer()) { return std::make_unique<ServerRowSource>(list, db); }
+    return std::make_unique<SqliteRowSource>(list, db);
 }
 
 KeyedRows::KeyedRows(const std::vector<qint64>& serials, const qint64* keys, int width)

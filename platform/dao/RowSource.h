@@ -8,6 +8,8 @@
 // (ServerRowSource). A list's row source is chosen once, as it opens.
 
 #include "platform/dao/Metadata.h"
+#include "platform/dao/SqlText.h"
+#include "platform/dao/Store.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
@@ -22,6 +24,10 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace dao {
+class Database;
+}
 
 namespace dao::detail {
 
@@ -63,6 +69,28 @@ struct RowPage {
     std::vector<std::pair<qint64, qint32>> rows;
     bool consecutive = false;    // the serials run without a gap
     qint32 find(qint64 serial) const;   // -2 when not in the page
+};
+
+// A view read as the rows of its tables: its own clauses, the name the
+// statement knows it by, and its columns with the table column each comes from.
+struct ViewRows {
+    QString from;
+    QString where;
+    QString qualifier;
+    QStringList columns;
+    std::vector<std::pair<QString, QString>> origins;   // table, column
+};
+
+// How the rows of a statement's tables are told by the store.
+struct TableKeys {
+    QList<sqltext::TableReference> tables;   // each table as the store names it
+    QStringList keyExprs;                    // each table's key as the statement names it
+    QStringList keyNames;                    // each table's key column in the store's statements
+    // A statement over one view whose rows are the rows of its tables: the
+    // view, and the FROM clause and select list that read it so.
+    std::optional<ViewRows> view;
+    QString from;
+    QString selectList;
 };
 
 // The rows a page of a keyed list asks for, by the keys of their tables (a
@@ -137,11 +165,35 @@ public:
     RowSource& operator=(const RowSource&) = delete;
 
     // The row source of a list, by the store its database is on.
-    static std::unique_ptr<RowSource> of(RowSet& list);
+    static std::unique_ptr<RowSource> of(RowSet& list, Database& db);
 
-    // Opening: the stamp the list starts from, and how its rows are told
-    // (their tables' keys) and laid out.
-    virtual void layOut() = 0;
+    // Opening. The statement in the store's terms.
+    virtual QString storeStatement(const QString& sql) = 0;
+    // The data's change count the list starts from, other workstations'
+    // writes asked for where the store needs to (`copy`: a list that copies
+    // its rows).
+    virtual quint64 openingStamp(bool copy) = 0;
+    // The version of the definitions a list's layout is kept for, to be
+    // taken by the next list over the same statement; -1 where none is kept.
+    virtual qint64 schemaVersion() const = 0;
+    // The number the layer's own parameters start at in statements made of `sql`.
+    virtual int firstOwnParameter(const QString& sql) = 0;
+    // The clauses of a keyed list as the store reads the statement (the
+    // statement's TOP as the list's own limit where the store translates it
+    // only as it prepares it).
+    virtual void takeClauses(sqltext::SelectParts& parts, const QString& sql) const = 0;
+    // Whether the joins that add no row can be told from the tables' rows
+    // (for the order of rows without one of their own).
+    virtual bool tellsJoinsByRows() const = 0;
+    // How the rows of the statement's tables `refs` are told (`from` and
+    // `selectList` the statement's clauses); nothing where a table has no
+    // keys.
+    virtual std::optional<TableKeys> tableKeys(const QList<sqltext::TableReference>& refs, const QString& from,
+                                               const QString& selectList) = 0;
+    // The columns of the rows as `sql` reads them by key, the keys last, as
+    // the store describes them; nothing where the first rows read describe
+    // them instead. Raises where the store cannot read them.
+    virtual std::optional<std::vector<store::ResultColumn>> describeRowsByKey(const QString& sql) = 0;
     // The first rows (every one, where they are not read as the caller
     // goes) and the columns' names.
     virtual void readFirstRows() = 0;

@@ -58,13 +58,13 @@ struct ServerRowSource::Tests : MatchTests {
     std::size_t rowCount = 0;
 };
 
-ServerRowSource::ServerRowSource(RowSet& list) : RowSource(list) {}
+ServerRowSource::ServerRowSource(RowSet& list, Database& db) : RowSource(list), m_db(db) {}
 
 ServerRowSource::~ServerRowSource() = default;
 
 store::Connection& ServerRowSource::server() const
 {
-    return storeOf(*m_list.m_source.db);
+    return storeOf(m_db);
 }
 
 std::unique_ptr<store::Statement> ServerRowSource::prepareOnServer(const QString& sql) const
@@ -99,78 +99,82 @@ void ServerRowSource::bindSourceOnServer(store::Statement& statement) const
     if (missing > 0) { raise(Err::TooFewParameters, QString::number(missing)); }
 }
 
-void ServerRowSource::resolveKeysOnServer()
+QString ServerRowSource::storeStatement(const QString& sql)
 {
-    const auto refs = m_list.keyableTables();
-    if (!refs || refs->isEmpty()) { return; }
+    // The server's store translates the engine's dialect as it prepares a statement.
+    return sql;
+}
+
+quint64 ServerRowSource::openingStamp(bool copy)
+{
+    // Inside a transaction on the shop's server the rows are read on the
+    // database's own connection as they stand: nothing to ask for first.
+    // Nor for a copy of rows when the server was asked a moment ago (a
+    // window filling its lists one after the other): the copy is of the
+    // rows as they stand now all the same, and a count older than they are
+    // only has the next asking read them again.
+    if (!copy && !server().inTransaction()) {
+        // A cursor that will begin the reading connection's transaction asks
+        // in the same exchange.
+        const auto reader = server::serverOf(m_db)->reader();
+        m_lookWithCursor = reader && reader->openCursors() == 0;
+    }
+    return m_db.changeCount(!server().inTransaction() && !m_lookWithCursor
+                            && !(copy && server().askedWithin(kMillisecondsBetweenAsking)));
+}
+
+std::optional<TableKeys> ServerRowSource::tableKeys(const QList<sqltext::TableReference>& refs, const QString& from,
+                                                    const QString& selectList)
+{
+    Q_UNUSED(from);
+    Q_UNUSED(selectList);
     store::Connection& store = server();
-    QList<sqltext::TableReference> found = *refs;
-    QStringList keyNames;
-    QStringList keyExprs;
-    for (sqltext::TableReference& ref : found) {
+    TableKeys keys;
+    keys.tables = refs;
+    for (sqltext::TableReference& ref : keys.tables) {
         // Only a table of the schema has a key (kept per connection); views
         // and queries over the server's tables are read as a copy until their
         // rows can be told by their tables' keys.
         const QString key = store.rowKey(ref.table);
-        if (key.isEmpty()) { return; }
+        if (key.isEmpty()) { return std::nullopt; }
         ref.table = ref.table.toLower();
-        keyNames << storeName(key);
-        keyExprs << storeName(ref.qualifier, true) + u'.' + keyNames.back();
+        keys.keyNames << storeName(key);
+        keys.keyExprs << storeName(ref.qualifier, true) + u'.' + keys.keyNames.back();
     }
-    m_list.m_tables = found;
-    m_list.m_keyNames = keyNames;
-    m_list.m_keyExprs = keyExprs;
-    m_list.m_width = static_cast<int>(m_list.m_tables.size());
-    QStringList aliases;
-    for (const sqltext::SelectItem& item : sqltext::selectItems(m_list.m_parts->selectList)) {
-        if (!item.alias.isEmpty()) { aliases << item.alias; }
-    }
-    m_list.m_keysWithList = sqltext::refersToNames(m_list.m_parts->where, aliases)
-                     || sqltext::refersToNames(m_list.m_parts->orderBy, aliases, true);
-    // Read as the caller goes, the list's first batch tells its columns.
-    if (!store.inTransaction() && server::serverOf(*m_list.m_source.db)->reader()) {
-        m_describeFromCursor = true;
-        return;
-    }
-    try {
-        // The rows as read by key, described by the server; the same
-        // description again (a save's recordsets) is the one kept.
-        const QString described = m_list.rowsByKeySql(QStringLiteral("1 = 0"));
-        server::PostgresConnection& own = *server::serverOf(*m_list.m_source.db);
-        if (const auto* known = own.knownColumns(described)) {
-            takeServerColumns(*known);
-            return;
-        }
-        const auto probe = prepareOnServer(described);
-        probe->step();
-        own.keepColumns(described, probe->resultColumns());
-        takeServerColumns(probe->resultColumns());
-    } catch (const AppError&) {
-        // Read as a copy; a statement the server refuses fails again there.
-        m_list.m_tables.clear();
-        m_list.m_keyNames.clear();
-        m_list.m_keyExprs.clear();
-        m_list.m_width = 0;
-        m_list.m_columns.clear();
-    }
+    return keys;
 }
 
-void ServerRowSource::takeTopOnServer()
+std::optional<std::vector<store::ResultColumn>> ServerRowSource::describeRowsByKey(const QString& sql)
 {
-    if (!m_list.m_parts || !m_list.m_parts->tail.isEmpty()) { return; }
+    // Read as the caller goes, the list's first batch tells its columns.
+    if (!server().inTransaction() && server::serverOf(m_db)->reader()) {
+        m_describeFromCursor = true;
+        return std::nullopt;
+    }
+    // The rows as read by key, described by the server; the same
+    // description again (a save's recordsets) is the one kept.
+    server::PostgresConnection& own = *server::serverOf(m_db);
+    if (const auto* known = own.knownColumns(sql)) { return *known; }
+    const auto probe = prepareOnServer(sql);
+    probe->step();
+    own.keepColumns(sql, probe->resultColumns());
+    return probe->resultColumns();
+}
+
+void ServerRowSource::takeClauses(sqltext::SelectParts& parts, const QString& sql) const
+{
+    if (!parts.tail.isEmpty()) { return; }
     static const QRegularExpression top(QStringLiteral("^\\s*TOP\\s+(\\d+)(?!\\s*PERCENT\\b)\\s+"),
                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = top.match(m_list.m_parts->selectList);
+    const QRegularExpressionMatch m = top.match(parts.selectList);
     if (!m.hasMatch()) { return; }
     // Without an order, the first rows as the rows are read; with one, as
     // many rows as the TOP gives with the rows tied with its last one (the
     // server counts them, each time the list's rows are read).
-    const QString limit = m_list.m_parts->orderBy.isEmpty()
-                              ? m.captured(1)
-                              : QStringLiteral("(SELECT count(*) FROM (%1) AS __qz_top)").arg(m_list.m_sql);
-    m_list.m_parts->selectList = m_list.m_parts->selectList.mid(m.capturedLength(0));
-    m_list.m_parts->tail = QStringLiteral("LIMIT ") + limit;
-    m_list.m_selectList = m_list.m_parts->selectList;
+    const QString limit = parts.orderBy.isEmpty() ? m.captured(1)
+                                                  : QStringLiteral("(SELECT count(*) FROM (%1) AS __qz_top)").arg(sql);
+    parts.selectList = parts.selectList.mid(m.capturedLength(0));
+    parts.tail = QStringLiteral("LIMIT ") + limit;
 }
 
 QString ServerRowSource::keysSqlOnServer()
@@ -182,15 +186,6 @@ QString ServerRowSource::keysSqlOnServer()
     sql += QStringLiteral(" ORDER BY ") + m_list.listOrder();
     if (!p.tail.isEmpty()) { sql += u' ' + p.tail; }
     return sql;
-}
-
-void ServerRowSource::takeServerColumns(const std::vector<store::ResultColumn>& described)
-{
-    m_list.m_columns.clear();
-    for (std::size_t i = 0; i + static_cast<std::size_t>(m_list.m_width) < described.size(); ++i) {
-        m_list.m_columns.push_back(m_list.placedColumn(described[i].name, described[i].type, described[i].size, described[i].table,
-                                         described[i].origin));
-    }
 }
 
 void ServerRowSource::readKeysOnServer()
@@ -278,7 +273,7 @@ bool ServerRowSource::startCursorOnServer()
 {
     // Inside a transaction of the database's own connection, the reading
     // connection would not see what it wrote: the keys are read at once there.
-    server::PostgresConnection& own = *server::serverOf(*m_list.m_source.db);
+    server::PostgresConnection& own = *server::serverOf(m_db);
     if (own.inTransaction()) { return false; }
     m_serverReader = own.reader();
     if (!m_serverReader) { return false; }
@@ -301,17 +296,12 @@ bool ServerRowSource::startCursorOnServer()
         m_list.finishCursor();
         if (!m_describeFromCursor) { throw; }
         // Read as a copy; a statement the server refuses fails again there.
-        m_list.m_tables.clear();
-        m_list.m_keyNames.clear();
-        m_list.m_keyExprs.clear();
-        m_list.m_width = 0;
-        m_list.m_columns.clear();
-        m_list.m_keys.clear();
+        m_list.readAsCopy();
         readCopyOnServer();
         return true;
     }
     if (m_describeFromCursor) {
-        takeServerColumns(m_cursorRows->resultColumns());
+        m_list.takeKeyedColumns(m_cursorRows->resultColumns());
         m_list.markWritable();
     }
     if (any) {
@@ -657,7 +647,7 @@ void ServerRowSource::nameColumnsAsWritten()
         }
         // A table's column: as its table defines it.
         if (!c.table.isEmpty() && !c.origin.isEmpty() && c.resultName.compare(c.origin, Qt::CaseInsensitive) == 0) {
-            const QString defined = server::serverOf(*m_list.m_source.db)->writtenColumnName(c.table, c.origin);
+            const QString defined = server::serverOf(m_db)->writtenColumnName(c.table, c.origin);
             if (!defined.isEmpty()) {
                 c.resultName = defined;
                 continue;
@@ -674,7 +664,7 @@ void ServerRowSource::takeLookOnServer()
     // so that a change since is taken for one (and they are read again).
     const QByteArray look = m_serverReader->takeLook();
     if (look.isEmpty()) { return; }
-    server::serverOf(*m_list.m_source.db)->noteSnapshot(look);
+    server::serverOf(m_db)->noteSnapshot(look);
     m_list.checkFresh(false);
     // The rows the cursor reads are those of the look's moment, and so are
     // those of every list that shares its transaction.
@@ -686,40 +676,6 @@ void ServerRowSource::takeLookOnServer()
 void ServerRowSource::lookNowOnServer()
 {
     if (std::exchange(m_lookWithCursor, false)) { m_list.checkFresh(true); }
-}
-
-void ServerRowSource::layOut()
-{
-    RowSet& list = m_list;
-    // Inside a transaction on the shop's server the rows are read on the
-    // database's own connection as they stand: nothing to ask for first.
-    // Nor for a copy of rows when the server was asked a moment ago (a
-    // window filling its lists one after the other): the copy is of the
-    // rows as they stand now all the same, and a count older than they are
-    // only has the next asking read them again.
-    const bool copy = list.m_source.type == dbOpenSnapshot || list.m_source.type == dbOpenForwardOnly;
-    if (!copy && !server().inTransaction()) {
-        // A cursor that will begin the reading connection's transaction asks
-        // in the same exchange.
-        const auto reader = server::serverOf(*list.m_source.db)->reader();
-        m_lookWithCursor = reader && reader->openCursors() == 0;
-    }
-    list.m_stamp = list.m_source.db->changeCount(!server().inTransaction() && !m_lookWithCursor
-                                                 && !(copy && server().askedWithin(kMillisecondsBetweenAsking)));
-    list.noteAsked();
-    list.m_sql = list.m_source.sql;
-    list.m_parts = sqltext::parseSelect(list.m_sql);
-    if (list.m_parts) {
-        list.m_from = list.m_parts->fromClause;
-        list.m_selectList = list.m_parts->selectList;
-    }
-    // Rows without an order of their own are listed by every table's key:
-    // which joins add no row is not read from the server's tables.
-    list.m_orderJoins = std::vector<char>{};
-    if (!copy) {
-        takeTopOnServer();
-        resolveKeysOnServer();
-    }
 }
 
 void ServerRowSource::readFirstRows()
@@ -742,7 +698,7 @@ void ServerRowSource::readFirstRows()
 
 QHash<QString, FieldMeta> ServerRowSource::fieldMeta(const QString& table)
 {
-    return m_list.m_source.db->fieldMeta(table);
+    return m_db.fieldMeta(table);
 }
 
 QStringList ServerRowSource::columnNames(const QString& table) { return server().columnNames(table); }

@@ -27,10 +27,24 @@ namespace dao::detail {
 
 class ServerRowSource final : public RowSource {
 public:
-    explicit ServerRowSource(RowSet& list);
+    ServerRowSource(RowSet& list, Database& db);
     ~ServerRowSource() override;
 
-    void layOut() override;
+    QString storeStatement(const QString& sql) override;
+    quint64 openingStamp(bool copy) override;
+    qint64 schemaVersion() const override { return -1; }
+    int firstOwnParameter(const QString&) override { return 0; }
+    // The statement is in the engine's dialect on the server: its TOP is the
+    // list's own limit (the tail), as a file's translated statement has it,
+    // so that every reading of its keys, its count and its last row holds
+    // the same rows (those tied with the last one in its order too).
+    void takeClauses(sqltext::SelectParts& parts, const QString& sql) const override;
+    // Rows without an order of their own are listed by every table's key:
+    // which joins add no row is not read from the server's tables.
+    bool tellsJoinsByRows() const override { return false; }
+    std::optional<TableKeys> tableKeys(const QList<sqltext::TableReference>& refs, const QString& from,
+                                       const QString& selectList) override;
+    std::optional<std::vector<store::ResultColumn>> describeRowsByKey(const QString& sql) override;
     void readFirstRows() override;
     bool askingIsCheap() const override { return false; }
     bool describesColumns() const override { return true; }
@@ -81,12 +95,6 @@ private:
     std::unique_ptr<store::Statement> prepareOnServer(const QString& sql) const;
     // Binds the source's ":name" parameters of a statement of the layer's own.
     void bindSourceOnServer(store::Statement& statement) const;
-    void resolveKeysOnServer();
-    // The statement is in the engine's dialect on the server: its TOP is the
-    // list's own limit (the tail), as a file's translated statement has it,
-    // so that every reading of its keys, its count and its last row holds
-    // the same rows (those tied with the last one in its order too).
-    void takeTopOnServer();
     // The keys of the list's rows in its order (after the select list where
     // the order or the condition names its aliases).
     QString keysSqlOnServer();
@@ -100,8 +108,6 @@ private:
     // Each column's result name by its alias as written, as its table
     // defines it, or as the select list writes it.
     void nameColumnsAsWritten();
-    // The columns as the server describes the rows read by key (the keys last).
-    void takeServerColumns(const std::vector<store::ResultColumn>& described);
 
     bool startCursorOnServer();
     // A keyed list whose cursor begins the reading connection's transaction
@@ -141,6 +147,7 @@ private:
     // Tests one row of a keyed list.
     bool meets(const QString& condition, qint64 serial);
 
+    Database& m_db;
     std::shared_ptr<server::PostgresReader> m_serverReader;
     // A cursor of the reading connection, and the transaction it reads in (it
     // reads no further once that ended).

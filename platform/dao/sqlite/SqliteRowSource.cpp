@@ -173,11 +173,11 @@ struct SqliteRowSource::Tests : MatchTests {
     std::vector<int> params;
 };
 
-SqliteRowSource::SqliteRowSource(RowSet& list) : RowSource(list), m_handle(bare::handle(*list.m_source.db)) {}
+SqliteRowSource::SqliteRowSource(RowSet& list, Database& db) : RowSource(list), m_db(db), m_handle(bare::handle(db)) {}
 
 SqliteRowSource::~SqliteRowSource() = default;
 
-void SqliteRowSource::fail() const { raiseSqliteError(m_handle, m_list.m_source.db->Name()); }
+void SqliteRowSource::fail() const { raiseSqliteError(m_handle, m_db.Name()); }
 
 SqliteRowSource::Statement SqliteRowSource::prepare(const QString& sql) const { return prepareOn(m_handle, sql); }
 
@@ -191,7 +191,7 @@ SqliteRowSource::Statement SqliteRowSource::prepareOn(sqlite3* handle, const QSt
         return statement;
     }
     if (sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr) != SQLITE_OK) {
-        raisePrepareError(handle, sql, m_list.m_source.db->Name());
+        raisePrepareError(handle, sql, m_db.Name());
     }
     Statement statement(raw);
     if (!statement) { raise(Err::InvalidOperation); }
@@ -199,16 +199,36 @@ SqliteRowSource::Statement SqliteRowSource::prepareOn(sqlite3* handle, const QSt
     return statement;
 }
 
-void SqliteRowSource::resolveKeys()
+QString SqliteRowSource::storeStatement(const QString& sql)
 {
-    const auto refs = m_list.keyableTables();
-    if (!refs) { return; }
-    QList<sqltext::TableReference> tables = *refs;
+    // Translated once while the definitions stay as they are: a window opens
+    // the same statements again and again.
+    if (const auto kept = keptTranslation(m_handle, sql)) { return *kept; }
+    QString translated = dialect::toSqlite(sqltext::withoutTrailingSemicolons(sql), m_handle);
+    keepTranslation(m_handle, sql, translated);
+    return translated;
+}
+
+quint64 SqliteRowSource::openingStamp(bool copy)
+{
+    Q_UNUSED(copy);
+    return m_db.changeCount(true);
+}
+
+qint64 SqliteRowSource::schemaVersion() const { return schemaVersionOf(m_handle); }
+
+int SqliteRowSource::firstOwnParameter(const QString& sql) { return detail::firstOwnParameter(m_handle, sql); }
+
+std::optional<TableKeys> SqliteRowSource::tableKeys(const QList<sqltext::TableReference>& refs, const QString& from,
+                                                    const QString& selectList)
+{
+    TableKeys keys;
+    keys.tables = refs;
     bool overView = false;
-    for (sqltext::TableReference& ref : tables) {
+    for (sqltext::TableReference& ref : keys.tables) {
         bool isView = false;
-        const auto real = m_list.m_source.db->objectName(ref.table, &isView);
-        if (!real) { return; }
+        const auto real = m_db.objectName(ref.table, &isView);
+        if (!real) { return std::nullopt; }
         if (isView) {
             overView = true;
             break;
@@ -217,39 +237,24 @@ void SqliteRowSource::resolveKeys()
     }
     if (overView) {
         // The rows of a view over tables are the rows of its tables.
-        if (tables.size() != 1 || !expandView()) { return; }
-    } else {
-        m_list.m_tables = tables;
-        for (const sqltext::TableReference& ref : m_list.m_tables) { m_list.m_keyExprs << ref.qualifier + QStringLiteral(".rowid"); }
+        if (keys.tables.size() != 1 || !expandView(keys, from, selectList)) { return std::nullopt; }
+        return keys;
     }
-    QStringList aliases;
-    for (const sqltext::SelectItem& item : sqltext::selectItems(m_list.m_parts->selectList)) {
-        if (!item.alias.isEmpty()) { aliases << item.alias; }
-    }
-    m_list.m_width = static_cast<int>(m_list.m_tables.size());
-    m_list.m_keysWithList = sqltext::refersToNames(m_list.m_parts->where, aliases)
-                     || sqltext::refersToNames(m_list.m_parts->orderBy, aliases, true);
-    try {
-        // The rows as read by key; a table without rowids has no keys.
-        const Statement probe = prepare(m_list.rowsByKeySql(QStringLiteral("0")));
-        describeColumns(probe.get(), sqlite3_column_count(probe.get()) - m_list.m_width);
-    } catch (const AppError&) {
-        m_list.m_tables.clear();
-        m_list.m_keyExprs.clear();
-        m_list.m_width = 0;
-        m_pageStatements.clear();
-        m_list.m_columns.clear();
-        m_list.m_from = m_list.m_parts->fromClause;
-        m_list.m_selectList = m_list.m_parts->selectList;
-        return;
-    }
+    for (const sqltext::TableReference& ref : keys.tables) { keys.keyExprs << ref.qualifier + QStringLiteral(".rowid"); }
+    return keys;
 }
 
-bool SqliteRowSource::expandView()
+std::optional<std::vector<store::ResultColumn>> SqliteRowSource::describeRowsByKey(const QString& sql)
 {
-    const sqltext::TableReference ref = sqltext::tableReferences(m_list.m_from)->front();
+    const Statement probe = prepare(sql);
+    return describedColumns(probe.get(), sqlite3_column_count(probe.get()));
+}
+
+bool SqliteRowSource::expandView(TableKeys& keys, const QString& from, const QString& selectList)
+{
+    const sqltext::TableReference ref = sqltext::tableReferences(from)->front();
     bool isView = false;
-    const auto viewName = m_list.m_source.db->objectName(ref.table, &isView);
+    const auto viewName = m_db.objectName(ref.table, &isView);
     if (!viewName || !isView) { return false; }
     QString body;
     QStringList viewColumns;
@@ -275,7 +280,7 @@ bool SqliteRowSource::expandView()
     QList<sqltext::TableReference> tables = *innerRefs;
     for (sqltext::TableReference& table : tables) {
         bool innerView = false;
-        const auto real = m_list.m_source.db->objectName(table.table, &innerView);
+        const auto real = m_db.objectName(table.table, &innerView);
         if (!real || innerView) { return false; }
         table.table = *real;
     }
@@ -299,7 +304,8 @@ bool SqliteRowSource::expandView()
             }
         }
     }
-    const QString list = m_list.m_selectList.trimmed();
+    const QString list = selectList.trimmed();
+    keys.selectList = selectList;
     if (list == QLatin1String("*") || list.compare(ref.qualifier + QStringLiteral(".*"), Qt::CaseInsensitive) == 0
         || list.compare(ref.name + QStringLiteral(".*"), Qt::CaseInsensitive) == 0) {
         // The columns under the view's own names.
@@ -308,28 +314,37 @@ bool SqliteRowSource::expandView()
             const QString quoted = sqltext::quoteIdentifier(column);
             named << ref.qualifier + u'.' + quoted + QStringLiteral(" AS ") + quoted;
         }
-        m_list.m_selectList = named.join(QLatin1String(", "));
+        keys.selectList = named.join(QLatin1String(", "));
     } else if (list.contains(u'*')) {
         return false;
     }
-    m_list.m_from = u'(' + rows + QStringLiteral(") AS ") + ref.qualifier;
-    m_list.m_view = RowSet::ViewRows{inner->fromClause, inner->where, ref.qualifier, viewColumns, origins};
-    m_list.m_tables = tables;
-    for (int i = 0; i < tables.size(); ++i) { m_list.m_keyExprs << ref.qualifier + QStringLiteral(".__qz_k%1").arg(i); }
+    keys.from = u'(' + rows + QStringLiteral(") AS ") + ref.qualifier;
+    keys.view = ViewRows{inner->fromClause, inner->where, ref.qualifier, viewColumns, origins};
+    keys.tables = tables;
+    for (int i = 0; i < tables.size(); ++i) { keys.keyExprs << ref.qualifier + QStringLiteral(".__qz_k%1").arg(i); }
     return true;
+}
+
+std::vector<store::ResultColumn> SqliteRowSource::describedColumns(sqlite3_stmt* statement, int count)
+{
+    std::vector<store::ResultColumn> columns;
+    for (int i = 0; i < count; ++i) {
+        store::ResultColumn c;
+        c.name = utf8Text(sqlite3_column_name(statement, i));
+        c.table = utf8Text(sqlite3_column_table_name(statement, i));
+        c.origin = utf8Text(sqlite3_column_origin_name(statement, i));
+        const QString declared = utf8Text(sqlite3_column_decltype(statement, i));
+        if (!declared.isEmpty()) { c.type = typeFromDeclared(declared, &c.size); }
+        columns.push_back(c);
+    }
+    return columns;
 }
 
 void SqliteRowSource::describeColumns(sqlite3_stmt* statement, int count)
 {
     m_list.m_columns.clear();
-    for (int i = 0; i < count; ++i) {
-        int type = 0;
-        int size = 0;
-        const QString declared = utf8Text(sqlite3_column_decltype(statement, i));
-        if (!declared.isEmpty()) { type = typeFromDeclared(declared, &size); }
-        m_list.m_columns.push_back(m_list.placedColumn(utf8Text(sqlite3_column_name(statement, i)), type, size,
-                                         utf8Text(sqlite3_column_table_name(statement, i)),
-                                         utf8Text(sqlite3_column_origin_name(statement, i))));
+    for (const store::ResultColumn& c : describedColumns(statement, count)) {
+        m_list.m_columns.push_back(m_list.placedColumn(c.name, c.type, c.size, c.table, c.origin));
     }
 }
 
@@ -441,7 +456,7 @@ bool SqliteRowSource::startCursor()
     m_list.flushFill();
     if (rc == SQLITE_DONE) { return true; }
     const bool sorted = sqlite3_stmt_status(first.get(), SQLITE_STMTSTATUS_SORT, 0) != sortsBefore;
-    m_reader = bare::readerHandle(*m_list.m_source.db);
+    m_reader = bare::readerHandle(m_db);
     if (!m_reader || (sorted && sortsWholeList(m_handle, m_list.cursorSql()))) {
         // Without a reading connection, the rest now, as the rows were always
         // read. A statement that sorts the rows by its whole order (no index
@@ -484,7 +499,7 @@ bool SqliteRowSource::startCopyOnReader()
     // ones are read as the caller goes without reading the first ones again.
     // Not where another list reads the file there as it was before a change:
     // it would have to let go.
-    sqlite3* reader = bare::readerHandle(*m_list.m_source.db);
+    sqlite3* reader = bare::readerHandle(m_db);
     if (!reader) { return false; }
     m_list.checkFresh(true);
     if (m_list.othersReadAsBefore(reader)) { return false; }
@@ -672,12 +687,12 @@ bool SqliteRowSource::holdsOneRowPerKey(const QString& table, const QStringList&
     // A scan of the table's rows (of an index of those columns, where it has
     // one): kept while the file stands as it was.
     const QString key = table.toLower() + u'|' + columns.join(u',').toLower();
-    const quint64 stamp = m_list.m_source.db->changeCount(true);
+    const quint64 stamp = m_db.changeCount(true);
     OneRowPerKeyFound& found = oneRowPerKeyFound();
     {
         const std::lock_guard<std::mutex> hold(found.mutex);
         const auto it = found.byKey.find(key);
-        if (it != found.byKey.end() && it->second.db.lock() == m_list.m_source.db && it->second.stamp == stamp) {
+        if (it != found.byKey.end() && it->second.db.lock().get() == &m_db && it->second.stamp == stamp) {
             return it->second.holds;
         }
     }
@@ -698,7 +713,7 @@ bool SqliteRowSource::holdsOneRowPerKey(const QString& table, const QStringList&
         holds = false;
     }
     const std::lock_guard<std::mutex> hold(found.mutex);
-    found.byKey[key] = OneRowPerKey{m_list.m_source.db, stamp, holds};
+    found.byKey[key] = OneRowPerKey{m_db.weak_from_this(), stamp, holds};
     return holds;
 }
 
@@ -798,7 +813,7 @@ void SqliteRowSource::readByKeys(KeyedRows& wanted, RowPage& page)
     const int code = sqlite3_extended_errcode(m_handle);
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
     sqlite3_reset(statement);
-    if (rc != SQLITE_DONE) { raiseSqliteError(code, message, m_list.m_source.db->Name()); }
+    if (rc != SQLITE_DONE) { raiseSqliteError(code, message, m_db.Name()); }
 }
 
 bool SqliteRowSource::meets(Tests& set, const QString& condition, qint64 serial)
@@ -850,7 +865,7 @@ bool SqliteRowSource::meets(Tests& set, const QString& condition, qint64 serial)
     const int code = sqlite3_extended_errcode(m_handle);
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
     sqlite3_reset(set.single.get());
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) { raiseSqliteError(code, message, m_list.m_source.db->Name()); }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) { raiseSqliteError(code, message, m_db.Name()); }
     return rc == SQLITE_ROW;
 }
 
@@ -868,7 +883,7 @@ void SqliteRowSource::resumeCursor()
             const int code = sqlite3_extended_errcode(m_reader);
             const QString message = QString::fromUtf8(sqlite3_errmsg(m_reader));
             m_list.finishCursor();
-            raiseSqliteError(code, message, m_list.m_source.db->Name());
+            raiseSqliteError(code, message, m_db.Name());
         }
         return rc == SQLITE_ROW;
     };
@@ -971,30 +986,6 @@ void SqliteRowSource::resumeCursor()
     m_list.m_complete = true;
 }
 
-void SqliteRowSource::layOut()
-{
-    RowSet& list = m_list;
-    // Translated once while the definitions stay as they are: a window opens
-    // the same statements again and again.
-    if (const auto kept = keptTranslation(m_handle, list.m_source.sql)) {
-        list.m_sql = *kept;
-    } else {
-        list.m_sql = dialect::toSqlite(sqltext::withoutTrailingSemicolons(list.m_source.sql), m_handle);
-        keepTranslation(m_handle, list.m_source.sql, list.m_sql);
-    }
-    list.m_stamp = list.m_source.db->changeCount(true);
-    list.noteAsked();
-    if (list.useKeptLayout(schemaVersionOf(m_handle))) { return; }
-    list.m_firstOwn = firstOwnParameter(m_handle, list.m_sql);
-    list.m_parts = sqltext::parseSelect(list.m_sql);
-    if (list.m_parts) {
-        list.m_from = list.m_parts->fromClause;
-        list.m_selectList = list.m_parts->selectList;
-    }
-    if (list.m_source.type != dbOpenSnapshot && list.m_source.type != dbOpenForwardOnly) { resolveKeys(); }
-    list.keepLayout();
-}
-
 void SqliteRowSource::readFirstRows()
 {
     // The rows are read by statements made from the clauses: the statement
@@ -1012,7 +1003,7 @@ void SqliteRowSource::readFirstRows()
 
 QHash<QString, FieldMeta> SqliteRowSource::fieldMeta(const QString& table)
 {
-    return m_list.m_source.db->fieldMeta(table);
+    return m_db.fieldMeta(table);
 }
 
 QStringList SqliteRowSource::columnNames(const QString& table) { return catalogue::columns(m_handle, table); }
@@ -1045,7 +1036,7 @@ std::optional<qint64> SqliteRowSource::stepRow()
             const QString message = QString::fromUtf8(sqlite3_errmsg(m_reader));
             m_list.finishCursor();
             m_list.m_lost = true;
-            raiseSqliteError(code, message, m_list.m_source.db->Name());
+            raiseSqliteError(code, message, m_db.Name());
         }
     } while (m_list.m_skipListed && listedAlready(statement));
     return listRow(statement, false);
@@ -1069,7 +1060,7 @@ void SqliteRowSource::closeCursor() { m_statement.reset(); }
 void SqliteRowSource::takeDefinitions()
 {
     if (sqlite3_exec(m_reader, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        raiseSqliteError(m_reader, m_list.m_source.db->Name());
+        raiseSqliteError(m_reader, m_db.Name());
     }
 }
 
@@ -1090,13 +1081,13 @@ long SqliteRowSource::countAll()
 
 std::optional<qint64> SqliteRowSource::writeRow(const QString& sql, const QVariantList& values)
 {
-    return runWrite(m_handle, sql, values, m_list.m_source.db->Name());
+    return runWrite(m_handle, sql, values, m_db.Name());
 }
 
 qint64 SqliteRowSource::insertRow(const QString& sql, const QVariantList& values, const QString& keyName)
 {
     Q_UNUSED(keyName);
-    runWrite(m_handle, sql, values, m_list.m_source.db->Name());
+    runWrite(m_handle, sql, values, m_db.Name());
     return sqlite3_last_insert_rowid(m_handle);
 }
 

@@ -19,10 +19,18 @@ namespace dao::detail {
 
 class SqliteRowSource final : public RowSource {
 public:
-    explicit SqliteRowSource(RowSet& list);
+    SqliteRowSource(RowSet& list, Database& db);
     ~SqliteRowSource() override;
 
-    void layOut() override;
+    QString storeStatement(const QString& sql) override;
+    quint64 openingStamp(bool copy) override;
+    qint64 schemaVersion() const override;
+    int firstOwnParameter(const QString& sql) override;
+    void takeClauses(sqltext::SelectParts&, const QString&) const override {}
+    bool tellsJoinsByRows() const override { return true; }
+    std::optional<TableKeys> tableKeys(const QList<sqltext::TableReference>& refs, const QString& from,
+                                       const QString& selectList) override;
+    std::optional<std::vector<store::ResultColumn>> describeRowsByKey(const QString& sql) override;
     void readFirstRows() override;
     bool askingIsCheap() const override { return true; }
     bool describesColumns() const override { return false; }
@@ -73,8 +81,10 @@ private:
     Statement prepare(const QString& sql) const;
     Statement prepareOn(sqlite3* handle, const QString& sql) const;
 
-    void resolveKeys();
-    bool expandView();
+    // The statement's one view read as the rows of its tables, into `keys`;
+    // false where it cannot be.
+    bool expandView(TableKeys& keys, const QString& from, const QString& selectList);
+    static std::vector<store::ResultColumn> describedColumns(sqlite3_stmt* statement, int count);
     void describeColumns(sqlite3_stmt* statement, int count);
     void computeExpressionTypes();
     void readKeys();
@@ -109,6 +119,7 @@ private:
     void takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial, int count, bool keyed);
     bool meets(Tests& tests, const QString& condition, qint64 serial);
 
+    Database& m_db;
     sqlite3* m_handle = nullptr;
     sqlite3* m_reader = nullptr;           // the reading connection, when the list is read on it
     Statement m_statement;                 // the statement that lists the rows, on the reading connection
