@@ -273,7 +273,7 @@ void RowSet::keepLayout()
 
 RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
 {
-    m_rowSource = RowSource::of(*this, *m_source.db);
+    m_rowSource = RowSource::of(*this, *m_source.db, m_source.params);
     m_askingCheap = m_rowSource->askingIsCheap();
     layOut();
     markWritable();
@@ -285,8 +285,12 @@ void RowSet::layOut()
     m_sql = m_rowSource->storeStatement(m_source.sql);
     m_stamp = m_rowSource->openingStamp(copy);
     noteAsked();
-    if (useKeptLayout(m_rowSource->schemaVersion())) { return; }
+    if (useKeptLayout(m_rowSource->schemaVersion())) {
+        tellShape();
+        return;
+    }
     m_firstOwn = m_rowSource->firstOwnParameter(m_sql);
+    tellShape();
     m_parts = sqltext::parseSelect(m_sql);
     if (m_parts && !copy) { m_rowSource->takeClauses(*m_parts, m_sql); }
     if (m_parts) {
@@ -320,6 +324,7 @@ void RowSet::resolveKeys()
         if (!item.alias.isEmpty()) { aliases << item.alias; }
     }
     m_keysWithList = sqltext::refersToNames(m_parts->where, aliases) || sqltext::refersToNames(m_parts->orderBy, aliases, true);
+    tellShape();
     try {
         // The rows as read by key; a table without keys the store reads them
         // by fails here.
@@ -349,11 +354,14 @@ void RowSet::readAsCopy()
     m_columns.clear();
     m_keys.clear();
     m_rowSource->releaseStatements();
+    tellShape();
     if (m_parts) {
         m_from = m_parts->fromClause;
         m_selectList = m_parts->selectList;
     }
 }
+
+void RowSet::tellShape() { m_rowSource->takeShape(ListShape{m_width, m_keyExprs, m_keyNames, m_firstOwn}); }
 
 // The count is worked out once per statement while the data stands as it was.
 QString RowSet::countSql()

@@ -205,6 +205,8 @@ private:
     void resolveKeys();
     // The columns of the rows as read by key, as the store described them (the keys last).
     void takeKeyedColumns(const std::vector<store::ResultColumn>& described);
+    // Tells the row source the list's shape (ListShape) once laid out.
+    void tellShape();
     // The list's rows are read as a copy after all (their keys cannot be read).
     void readAsCopy();
     // The store's halves of the readings.

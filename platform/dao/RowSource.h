@@ -93,6 +93,16 @@ struct TableKeys {
     QString selectList;
 };
 
+// What a list's statements of the layer's own are made of, as the list laid
+// them out: the store's statements that read its rows by key put the keys
+// last, `width` of them.
+struct ListShape {
+    int width = 0;             // keys per row; 0 for a copy
+    QStringList keyExprs;      // each table's key as the statement names it
+    QStringList keyNames;      // each table's key column in the store's statements
+    int firstOwn = 0;          // the number the layer's own parameters start at
+};
+
 // The rows a page of a keyed list asks for, by the keys of their tables (a
 // row of a join is told by all of them). The store reads the rows whose keys
 // are among keys(ref), or that have no row in a table of withoutRowMask(),
@@ -165,7 +175,11 @@ public:
     RowSource& operator=(const RowSource&) = delete;
 
     // The row source of a list, by the store its database is on.
-    static std::unique_ptr<RowSource> of(RowSet& list, Database& db);
+    // Its statements bind the source's parameters from `params`.
+    static std::unique_ptr<RowSource> of(RowSet& list, Database& db, const QVariantMap& params);
+
+    // The list laid out (again).
+    void takeShape(const ListShape& shape) { m_shape = shape; }
 
     // Opening. The statement in the store's terms.
     virtual QString storeStatement(const QString& sql) = 0;
@@ -269,8 +283,11 @@ public:
     virtual bool holdsOneRowPerKey(const QString& table, const QStringList& columns) = 0;
 
 protected:
-    explicit RowSource(RowSet& list) : m_list(list) {}
+    RowSource(RowSet& list, Database& db, const QVariantMap& params) : m_list(list), m_db(db), m_params(params) {}
     RowSet& m_list;
+    Database& m_db;
+    const QVariantMap& m_params;
+    ListShape m_shape;
 };
 
 } // namespace dao::detail

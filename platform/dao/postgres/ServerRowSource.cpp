@@ -58,7 +58,7 @@ struct ServerRowSource::Tests : MatchTests {
     std::size_t rowCount = 0;
 };
 
-ServerRowSource::ServerRowSource(RowSet& list, Database& db) : RowSource(list), m_db(db) {}
+ServerRowSource::ServerRowSource(RowSet& list, Database& db, const QVariantMap& params) : RowSource(list, db, params) {}
 
 ServerRowSource::~ServerRowSource() = default;
 
@@ -81,16 +81,16 @@ void ServerRowSource::bindSourceOnServer(store::Statement& statement) const
         const QString name = statement.parameterName(i);
         // The layer's own values are bound by the caller.
         if (name.startsWith(QLatin1String("__qz_"), Qt::CaseInsensitive)) { continue; }
-        auto it = m_list.m_source.params.constFind(name);
-        if (it == m_list.m_source.params.constEnd()) {
-            for (auto p = m_list.m_source.params.constBegin(); p != m_list.m_source.params.constEnd(); ++p) {
+        auto it = m_params.constFind(name);
+        if (it == m_params.constEnd()) {
+            for (auto p = m_params.constBegin(); p != m_params.constEnd(); ++p) {
                 if (p.key().compare(name, Qt::CaseInsensitive) == 0) {
                     it = p;
                     break;
                 }
             }
         }
-        if (name.isEmpty() || it == m_list.m_source.params.constEnd()) {
+        if (name.isEmpty() || it == m_params.constEnd()) {
             ++missing;
             continue;
         }
@@ -194,10 +194,10 @@ void ServerRowSource::readKeysOnServer()
     m_list.m_keys.clear();
     int first = -1;
     while (statement->step()) {
-        if (first < 0) { first = statement->columnCount() - m_list.m_width; }
-        for (int ref = 0; ref < m_list.m_width; ++ref) { m_list.m_keys.push_back(serverKey(*statement, first + ref)); }
+        if (first < 0) { first = statement->columnCount() - m_shape.width; }
+        for (int ref = 0; ref < m_shape.width; ++ref) { m_list.m_keys.push_back(serverKey(*statement, first + ref)); }
     }
-    m_list.m_count = static_cast<qint64>(m_list.m_keys.size()) / m_list.m_width;
+    m_list.m_count = static_cast<qint64>(m_list.m_keys.size()) / m_shape.width;
     m_list.m_complete = true;
 }
 
@@ -242,9 +242,9 @@ void ServerRowSource::readByKeys(KeyedRows& wanted, RowPage& page)
     if (!m_serverPage || m_serverPageNulls != withoutRow) {
         QStringList conditions;
         for (int ref = 0; ref < width; ++ref) {
-            QString condition = m_list.m_keyExprs[ref] + QStringLiteral(" = ANY(:__qz_keys%1)").arg(ref);
+            QString condition = m_shape.keyExprs[ref] + QStringLiteral(" = ANY(:__qz_keys%1)").arg(ref);
             if (withoutRow & (1 << ref)) {
-                condition = u'(' + condition + QStringLiteral(" OR ") + m_list.m_keyExprs[ref] + QStringLiteral(" IS NULL)");
+                condition = u'(' + condition + QStringLiteral(" OR ") + m_shape.keyExprs[ref] + QStringLiteral(" IS NULL)");
             }
             conditions << condition;
         }
@@ -278,7 +278,7 @@ bool ServerRowSource::startCursorOnServer()
     m_serverReader = own.reader();
     if (!m_serverReader) { return false; }
     m_list.m_keys.clear();
-    m_list.m_touchedKeys.resize(static_cast<std::size_t>(m_list.m_width));
+    m_list.m_touchedKeys.resize(static_cast<std::size_t>(m_shape.width));
     m_list.m_firstStamp = m_list.m_stamp;
     m_list.m_complete = false;
     // Other workstations' writes were asked for just now as the list
@@ -340,7 +340,7 @@ void ServerRowSource::openCursorOnServer(qint64 skip, bool askOthers)
 
 void ServerRowSource::keysOnServer(const store::Statement& statement, int first, qint64* keys) const
 {
-    for (int ref = 0; ref < m_list.m_width; ++ref) {
+    for (int ref = 0; ref < m_shape.width; ++ref) {
         qint64 key = serverKey(statement, first + ref);
         // As the list has it since it changed the key.
         if (!m_list.m_rekeyed.empty()) {
@@ -362,7 +362,7 @@ bool ServerRowSource::stepRowOnServer()
         if (!m_cursorRows) { return false; }
     }
     const int first = static_cast<int>(m_list.m_columns.size());
-    std::vector<qint64> keys(static_cast<std::size_t>(m_list.m_width));
+    std::vector<qint64> keys(static_cast<std::size_t>(m_shape.width));
     for (;;) {
         if (m_list.m_cursor.pending) {
             m_list.m_cursor.pending = false;
@@ -399,7 +399,7 @@ bool ServerRowSource::stepRowOnServer()
 qint64 ServerRowSource::listRowOnServer()
 {
     const std::size_t at = m_list.m_keys.size();
-    m_list.m_keys.resize(at + static_cast<std::size_t>(m_list.m_width));
+    m_list.m_keys.resize(at + static_cast<std::size_t>(m_shape.width));
     keysOnServer(*m_cursorRows, static_cast<int>(m_list.m_columns.size()), &m_list.m_keys[at]);
     const qint64 serial = m_list.m_count++;
     if (m_list.m_listed || m_list.m_keysIndexed) { m_list.listSerial(serial); }
@@ -433,10 +433,10 @@ void ServerRowSource::completeOnServer()
     bool any = firstStepBesideCursor(*rest);
     // The cursor of values is done with; the transaction stays while the rest is read.
     m_list.finishCursor();
-    std::vector<qint64> keys(static_cast<std::size_t>(m_list.m_width));
+    std::vector<qint64> keys(static_cast<std::size_t>(m_shape.width));
     int first = -1;
     for (; any; any = rest->step()) {
-        if (first < 0) { first = rest->columnCount() - m_list.m_width; }
+        if (first < 0) { first = rest->columnCount() - m_shape.width; }
         keysOnServer(*rest, first, keys.data());
         if (m_list.m_skipListed && m_list.serialOfKeys(keys.data())) { continue; }
         m_list.m_keys.insert(m_list.m_keys.end(), keys.begin(), keys.end());
@@ -505,8 +505,8 @@ void ServerRowSource::resumeCursorOnServer()
     // they were counted: the rows listed already are then told by their keys.
     if (!m_list.m_unread.empty() && m_list.m_stamp != m_list.m_unreadStamp) { m_list.readAllUnread(); }
     const int first = static_cast<int>(m_list.m_columns.size());
-    const qint64* last = &m_list.m_keys[static_cast<std::size_t>((m_list.m_count - 1) * m_list.m_width)];
-    std::vector<qint64> keys(static_cast<std::size_t>(m_list.m_width));
+    const qint64* last = &m_list.m_keys[static_cast<std::size_t>((m_list.m_count - 1) * m_shape.width)];
+    std::vector<qint64> keys(static_cast<std::size_t>(m_shape.width));
     if (!m_list.m_listed && m_list.m_touched.empty() && m_list.m_rekeyed.empty()) {
         // Straight to the place of the last row listed, the rows before it
         // passed over on the server: where it still stands there, the rows
@@ -536,9 +536,9 @@ bool ServerRowSource::firstRow(const QString& sql, std::vector<qint64>& keys, QV
 {
     const auto statement = prepareOnServer(sql);
     if (!statement->step()) { return false; }
-    const int first = statement->columnCount() - m_list.m_width;
-    keys.assign(static_cast<std::size_t>(m_list.m_width), kNoRow);
-    for (int ref = 0; ref < m_list.m_width; ++ref) { keys[static_cast<std::size_t>(ref)] = serverKey(*statement, first + ref); }
+    const int first = statement->columnCount() - m_shape.width;
+    keys.assign(static_cast<std::size_t>(m_shape.width), kNoRow);
+    for (int ref = 0; ref < m_shape.width; ++ref) { keys[static_cast<std::size_t>(ref)] = serverKey(*statement, first + ref); }
     leading.clear();
     for (int i = 0; i < first; ++i) { leading.append(statement->value(i)); }
     return true;
@@ -619,7 +619,7 @@ std::vector<qint64> ServerRowSource::keysInOrder(QString sql, qint64 offset, qin
     bindOwn(*statement, bound);
     std::vector<qint64> keys;
     while (statement->step()) {
-        for (int ref = 0; ref < m_list.m_width; ++ref) { keys.push_back(serverKey(*statement, ref)); }
+        for (int ref = 0; ref < m_shape.width; ++ref) { keys.push_back(serverKey(*statement, ref)); }
     }
     return keys;
 }
@@ -762,14 +762,14 @@ QString ServerRowSource::storeName(const QString& name, bool quotedAlready) cons
 
 QString ServerRowSource::holdsValue() const { return QStringLiteral(" IS NOT DISTINCT FROM %1"); }
 
-QString ServerRowSource::keyName(int ref) const { return m_list.m_keyNames[ref]; }
+QString ServerRowSource::keyName(int ref) const { return m_shape.keyNames[ref]; }
 
 void ServerRowSource::eachKeys(const QString& sql, int first, const std::function<bool(const qint64*)>& take)
 {
     const auto statement = prepareOnServer(sql);
-    std::vector<qint64> keys(static_cast<std::size_t>(m_list.m_width));
+    std::vector<qint64> keys(static_cast<std::size_t>(m_shape.width));
     while (statement->step()) {
-        for (int ref = 0; ref < m_list.m_width; ++ref) {
+        for (int ref = 0; ref < m_shape.width; ++ref) {
             keys[static_cast<std::size_t>(ref)] = serverKey(*statement, first + ref);
         }
         if (!take(keys.data())) { return; }
@@ -809,8 +809,8 @@ void ServerRowSource::testRows(MatchSet& set, const QString& condition, long ind
 bool ServerRowSource::meets(const QString& condition, qint64 serial)
 {
     QStringList keys;
-    for (int ref = 0; ref < m_list.m_width; ++ref) {
-        keys << m_list.m_keyExprs[ref] + holdsValue().arg(QStringLiteral(":__qz_key%1").arg(ref));
+    for (int ref = 0; ref < m_shape.width; ++ref) {
+        keys << m_shape.keyExprs[ref] + holdsValue().arg(QStringLiteral(":__qz_key%1").arg(ref));
     }
     const auto statement = prepareOnServer(QStringLiteral("SELECT 1 FROM (%1) AS __qz_q WHERE (%2)")
                                                .arg(m_list.rowsByKeySql(keys.join(QLatin1String(" AND "))), condition));

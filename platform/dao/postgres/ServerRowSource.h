@@ -27,7 +27,7 @@ namespace dao::detail {
 
 class ServerRowSource final : public RowSource {
 public:
-    ServerRowSource(RowSet& list, Database& db);
+    ServerRowSource(RowSet& list, Database& db, const QVariantMap& params);
     ~ServerRowSource() override;
 
     QString storeStatement(const QString& sql) override;
@@ -147,7 +147,6 @@ private:
     // Tests one row of a keyed list.
     bool meets(const QString& condition, qint64 serial);
 
-    Database& m_db;
     std::shared_ptr<server::PostgresReader> m_serverReader;
     // A cursor of the reading connection, and the transaction it reads in (it
     // reads no further once that ended).

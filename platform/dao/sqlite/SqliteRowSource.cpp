@@ -173,21 +173,21 @@ struct SqliteRowSource::Tests : MatchTests {
     std::vector<int> params;
 };
 
-SqliteRowSource::SqliteRowSource(RowSet& list, Database& db) : RowSource(list), m_db(db), m_handle(bare::handle(db)) {}
+SqliteRowSource::SqliteRowSource(RowSet& list, Database& db, const QVariantMap& params) : RowSource(list, db, params), m_handle(bare::handle(db)) {}
 
 SqliteRowSource::~SqliteRowSource() = default;
 
 void SqliteRowSource::fail() const { raiseSqliteError(m_handle, m_db.Name()); }
 
-SqliteRowSource::Statement SqliteRowSource::prepare(const QString& sql) const { return prepareOn(m_handle, sql); }
+SqliteRowSource::Statement SqliteRowSource::prepare(const QString& sql) const { return prepareOn(m_handle, sql, m_params); }
 
-SqliteRowSource::Statement SqliteRowSource::prepareOn(sqlite3* handle, const QString& sql) const
+SqliteRowSource::Statement SqliteRowSource::prepareOn(sqlite3* handle, const QString& sql, const QVariantMap& params) const
 {
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* raw = takeKeptStatement(handle, utf8);
     if (raw) {
         Statement statement(raw);
-        bindSourceParams(statement.get(), m_list.m_source.params, m_list.m_firstOwn);
+        bindSourceParams(statement.get(), params, m_shape.firstOwn);
         return statement;
     }
     if (sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr) != SQLITE_OK) {
@@ -195,7 +195,7 @@ SqliteRowSource::Statement SqliteRowSource::prepareOn(sqlite3* handle, const QSt
     }
     Statement statement(raw);
     if (!statement) { raise(Err::InvalidOperation); }
-    bindSourceParams(statement.get(), m_list.m_source.params, m_list.m_firstOwn);
+    bindSourceParams(statement.get(), params, m_shape.firstOwn);
     return statement;
 }
 
@@ -403,13 +403,13 @@ void SqliteRowSource::readKeys()
 
     const Statement statement = prepare(sql);
     m_list.reuseKeyMemory();
-    const int first = sqlite3_column_count(statement.get()) - m_list.m_width;
+    const int first = sqlite3_column_count(statement.get()) - m_shape.width;
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        for (int ref = 0; ref < m_list.m_width; ++ref) { m_list.m_keys.push_back(keyColumn(statement.get(), first + ref)); }
+        for (int ref = 0; ref < m_shape.width; ++ref) { m_list.m_keys.push_back(keyColumn(statement.get(), first + ref)); }
     }
     if (rc != SQLITE_DONE) { fail(); }
-    m_list.m_count = static_cast<qint64>(m_list.m_keys.size()) / m_list.m_width;
+    m_list.m_count = static_cast<qint64>(m_list.m_keys.size()) / m_shape.width;
     if (sortHere) { m_list.sortKeys(); }
 }
 
@@ -442,7 +442,7 @@ bool SqliteRowSource::startCursor()
         computeExpressionTypes();
     }
     m_list.reuseKeyMemory();
-    m_list.m_touchedKeys.resize(static_cast<std::size_t>(m_list.m_width));
+    m_list.m_touchedKeys.resize(static_cast<std::size_t>(m_shape.width));
     const quint64 stamp = m_list.m_stamp;
     m_list.m_firstStamp = stamp;
     int rc = SQLITE_ROW;
@@ -505,7 +505,7 @@ bool SqliteRowSource::startCopyOnReader()
     if (m_list.othersReadAsBefore(reader)) { return false; }
     m_reader = reader;
     try {
-        prepareCursor(m_list.m_sql, m_list.m_source.params);
+        prepareCursor(m_list.m_sql, m_params);
     } catch (const AppError&) {
         // A statement the reading connection cannot make (a table of this
         // connection's own): it is read on the database's connection.
@@ -524,9 +524,9 @@ bool SqliteRowSource::startCopyOnReader()
 
 void SqliteRowSource::openCursor(qint64 offset)
 {
-    prepareCursor(offset < 0 ? m_list.cursorSql() : m_list.cursorSql() + QStringLiteral(" LIMIT -1 OFFSET ") + parameter(m_list.m_firstOwn),
-                  m_list.m_source.params);
-    if (offset >= 0) { sqlite3_bind_int64(m_statement.get(), m_list.m_firstOwn, offset); }
+    prepareCursor(offset < 0 ? m_list.cursorSql() : m_list.cursorSql() + QStringLiteral(" LIMIT -1 OFFSET ") + parameter(m_shape.firstOwn),
+                  m_params);
+    if (offset >= 0) { sqlite3_bind_int64(m_statement.get(), m_shape.firstOwn, offset); }
     m_list.scheduleRelease();
 }
 
@@ -541,7 +541,7 @@ bool SqliteRowSource::seekCursor(const QVariantList& values, bool throughIndex)
     // a term that may be Null, the Nulls come last and no range holds them.
     const bool range = !values.front().isNull() && !(t.front().descending && !m_list.neverNull(t.front().expression));
     if (!range && throughIndex) { return false; }
-    QVariantMap bound = m_list.m_source.params;
+    QVariantMap bound = m_params;
     QStringList equalSoFar;
     QStringList alternatives = m_list.orderAlternatives(t, values, true, QStringLiteral("__qz_s"), bound, &equalSoFar);
     // The row at the place itself first: the caller tells by its keys whether it still stands there.
@@ -579,17 +579,18 @@ void SqliteRowSource::keepLastPlace()
     QStringList columns;
     for (const RowSet::OrderTerm& term : *terms) { columns << u'(' + term.expression + u')'; }
     QStringList conditions;
-    const qint64* keys = &m_list.m_keys[static_cast<std::size_t>((m_list.m_count - 1) * m_list.m_width)];
-    for (int ref = 0; ref < m_list.m_width; ++ref) {
-        conditions << (keys[ref] == kNoRow ? QStringLiteral("%1 IS NULL").arg(m_list.m_keyExprs[ref])
-                                           : QStringLiteral("%1 = %2").arg(m_list.m_keyExprs[ref], parameter(m_list.m_firstOwn + ref)));
+    const qint64* keys = &m_list.m_keys[static_cast<std::size_t>((m_list.m_count - 1) * m_shape.width)];
+    for (int ref = 0; ref < m_shape.width; ++ref) {
+        conditions << (keys[ref] == kNoRow ? QStringLiteral("%1 IS NULL").arg(m_shape.keyExprs[ref])
+                                           : QStringLiteral("%1 = %2").arg(m_shape.keyExprs[ref], parameter(m_shape.firstOwn + ref)));
     }
     try {
         const Statement row = prepareOn(m_reader, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                                                       .arg(columns.join(QLatin1String(", ")), m_list.m_from,
-                                                           conditions.join(QLatin1String(" AND "))));
-        for (int ref = 0; ref < m_list.m_width; ++ref) {
-            if (keys[ref] != kNoRow) { sqlite3_bind_int64(row.get(), m_list.m_firstOwn + ref, keys[ref]); }
+                                                           conditions.join(QLatin1String(" AND "))),
+                                        m_params);
+        for (int ref = 0; ref < m_shape.width; ++ref) {
+            if (keys[ref] != kNoRow) { sqlite3_bind_int64(row.get(), m_shape.firstOwn + ref, keys[ref]); }
         }
         if (sqlite3_step(row.get()) != SQLITE_ROW) { return; }
         QVariantList values;
@@ -606,15 +607,7 @@ void SqliteRowSource::prepareCursor(const QString& sql, const QVariantMap& param
     // Before the statement is made: it is made on the definitions as the
     // reading connection has them.
     m_list.shareReader();
-    const QVariantMap own = m_list.m_source.params;
-    m_list.m_source.params = params;
-    try {
-        m_statement = prepareOn(m_reader, sql);
-    } catch (...) {
-        m_list.m_source.params = own;
-        throw;
-    }
-    m_list.m_source.params = own;
+    m_statement = prepareOn(m_reader, sql, params);
     m_list.m_cursor.serial = -1;
     m_list.m_cursor.pending = false;
     m_list.m_cursor.stamp = m_list.m_stamp;
@@ -628,8 +621,8 @@ bool SqliteRowSource::listedAlready(sqlite3_stmt* statement)
 {
     if (!m_list.keyed()) { return false; }
     const int first = static_cast<int>(m_list.m_columns.size());
-    std::vector<qint64> keys(static_cast<std::size_t>(m_list.m_width));
-    for (int ref = 0; ref < m_list.m_width; ++ref) {
+    std::vector<qint64> keys(static_cast<std::size_t>(m_shape.width));
+    for (int ref = 0; ref < m_shape.width; ++ref) {
         qint64 key = keyColumn(statement, first + ref);
         // As listRow would list it.
         if (const auto it = m_list.m_rekeyed.find({ref, key}); it != m_list.m_rekeyed.end()) { key = it->second; }
@@ -647,7 +640,7 @@ qint64 SqliteRowSource::listRow(sqlite3_stmt* statement, bool keepValues)
         return serial;
     }
     const int first = static_cast<int>(m_list.m_columns.size());
-    for (int ref = 0; ref < m_list.m_width; ++ref) {
+    for (int ref = 0; ref < m_shape.width; ++ref) {
         qint64 key = keyColumn(statement, first + ref);
         if (!m_list.m_rekeyed.empty()) {
             if (const auto it = m_list.m_rekeyed.find({ref, key}); it != m_list.m_rekeyed.end()) { key = it->second; }
@@ -722,10 +715,10 @@ SqliteRowSource::Statement& SqliteRowSource::pageStatement(unsigned nullMask, in
     Statement& page = m_pageStatements[{nullMask, capacity}];
     if (page) { return page; }
     QStringList conditions;
-    for (int ref = 0; ref < m_list.m_width; ++ref) {
+    for (int ref = 0; ref < m_shape.width; ++ref) {
         QStringList marks;
-        for (int slot = 0; slot < capacity; ++slot) { marks << parameter(keyParameter(m_list.m_firstOwn, ref, slot)); }
-        const QString& rowid = m_list.m_keyExprs[ref];
+        for (int slot = 0; slot < capacity; ++slot) { marks << parameter(keyParameter(m_shape.firstOwn, ref, slot)); }
+        const QString& rowid = m_shape.keyExprs[ref];
         QString condition = rowid + QStringLiteral(" IN (") + marks.join(QLatin1String(", ")) + u')';
         if (nullMask & (1u << ref)) { condition = u'(' + condition + QStringLiteral(" OR ") + rowid + QStringLiteral(" IS NULL)"); }
         conditions << condition;
@@ -737,9 +730,9 @@ SqliteRowSource::Statement& SqliteRowSource::pageStatement(unsigned nullMask, in
 SqliteRowSource::Statement& SqliteRowSource::denseStatement()
 {
     if (!m_dense) {
-        m_dense = prepare(m_list.rowsByKeySql(m_list.m_keyExprs[0] + QStringLiteral(" BETWEEN ")
-                                       + parameter(m_list.m_firstOwn) + QStringLiteral(" AND ")
-                                       + parameter(m_list.m_firstOwn + 1)));
+        m_dense = prepare(m_list.rowsByKeySql(m_shape.keyExprs[0] + QStringLiteral(" BETWEEN ")
+                                       + parameter(m_shape.firstOwn) + QStringLiteral(" AND ")
+                                       + parameter(m_shape.firstOwn + 1)));
     }
     return m_dense;
 }
@@ -782,7 +775,7 @@ void SqliteRowSource::readByKeys(KeyedRows& wanted, RowPage& page)
     const int capacity = static_cast<long>(wanted.size()) <= kFewRows ? static_cast<int>(kFewRows)
                                                                         : static_cast<int>(kManyRows);
     const int width = wanted.width();
-    const int firstOwn = m_list.m_firstOwn;
+    const int firstOwn = m_shape.firstOwn;
     sqlite3_stmt* statement = nullptr;
     if (wanted.oneRange()) {
         // Neighbouring rowids: one range, read as the table lies.
@@ -821,12 +814,12 @@ bool SqliteRowSource::meets(Tests& set, const QString& condition, qint64 serial)
     if (!set.single) {
         if (m_list.keyed()) {
             QStringList keys;
-            for (int ref = 0; ref < m_list.m_width; ++ref) {
-                keys << QStringLiteral("%1 IS %2").arg(m_list.m_keyExprs[ref], parameter(m_list.m_firstOwn + ref));
+            for (int ref = 0; ref < m_shape.width; ++ref) {
+                keys << QStringLiteral("%1 IS %2").arg(m_shape.keyExprs[ref], parameter(m_shape.firstOwn + ref));
             }
             set.single = prepare(QStringLiteral("SELECT 1 FROM (%1) WHERE (%2)")
                                      .arg(m_list.rowsByKeySql(keys.join(QLatin1String(" AND "))), condition));
-            for (int ref = 0; ref < m_list.m_width; ++ref) { set.params.push_back(m_list.m_firstOwn + ref); }
+            for (int ref = 0; ref < m_shape.width; ++ref) { set.params.push_back(m_shape.firstOwn + ref); }
         } else {
             // The copied values stand in for the columns; text compares
             // without regard to case, as the engine compared it.
@@ -835,17 +828,17 @@ bool SqliteRowSource::meets(Tests& set, const QString& condition, qint64 serial)
                 const Column& c = m_list.m_columns[i];
                 const bool text = isTextType(c.type) || c.type == 0;
                 columns << QStringLiteral("%1%2 AS %3")
-                               .arg(parameter(m_list.m_firstOwn + static_cast<int>(i)),
+                               .arg(parameter(m_shape.firstOwn + static_cast<int>(i)),
                                     text ? QStringLiteral(" COLLATE ") + QLatin1String(kNoCaseCollation) : QString(),
                                     sqltext::quoteIdentifier(c.resultName));
             }
             set.single = prepare(QStringLiteral("SELECT 1 FROM (SELECT %1) WHERE (%2)")
                                      .arg(columns.join(QLatin1String(", ")), condition));
-            for (std::size_t i = 0; i < m_list.m_columns.size(); ++i) { set.params.push_back(m_list.m_firstOwn + static_cast<int>(i)); }
+            for (std::size_t i = 0; i < m_list.m_columns.size(); ++i) { set.params.push_back(m_shape.firstOwn + static_cast<int>(i)); }
         }
     }
     if (m_list.keyed()) {
-        for (int ref = 0; ref < m_list.m_width; ++ref) { bindKey(set.single.get(), set.params[ref], m_list.keyOf(serial, ref)); }
+        for (int ref = 0; ref < m_shape.width; ++ref) { bindKey(set.single.get(), set.params[ref], m_list.keyOf(serial, ref)); }
     } else {
         const RowSet::Located row = m_list.locate(serial);
         for (int i = 0; i < static_cast<int>(m_list.m_columns.size()); ++i) {
@@ -908,11 +901,11 @@ void SqliteRowSource::resumeCursor()
     if (m_list.m_stamp != m_list.m_firstStamp) { m_list.m_skipListed = true; }
     if (!m_list.m_unread.empty() && m_list.m_stamp != m_list.m_unreadStamp) { m_list.readAllUnread(); }
     const int first = static_cast<int>(m_list.m_columns.size());
-    std::vector<qint64> rowKeys(static_cast<std::size_t>(m_list.m_width));
+    std::vector<qint64> rowKeys(static_cast<std::size_t>(m_shape.width));
     auto readKeys = [&] {
-        for (int ref = 0; ref < m_list.m_width; ++ref) { rowKeys[static_cast<std::size_t>(ref)] = keyColumn(statement, first + ref); }
+        for (int ref = 0; ref < m_shape.width; ++ref) { rowKeys[static_cast<std::size_t>(ref)] = keyColumn(statement, first + ref); }
     };
-    const qint64* last = &m_list.m_keys[static_cast<std::size_t>((m_list.m_count - 1) * m_list.m_width)];
+    const qint64* last = &m_list.m_keys[static_cast<std::size_t>((m_list.m_count - 1) * m_shape.width)];
     // The rows up to the last one listed are passed over; a row after it that
     // is listed already (it moved in the order meanwhile) is passed over too.
     bool passedLast = false;
@@ -1107,10 +1100,10 @@ QString SqliteRowSource::keyName(int ref) const
 void SqliteRowSource::eachKeys(const QString& sql, int first, const std::function<bool(const qint64*)>& take)
 {
     const Statement statement = prepare(sql);
-    std::vector<qint64> keys(static_cast<std::size_t>(m_list.m_width));
+    std::vector<qint64> keys(static_cast<std::size_t>(m_shape.width));
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        for (int ref = 0; ref < m_list.m_width; ++ref) {
+        for (int ref = 0; ref < m_shape.width; ++ref) {
             keys[static_cast<std::size_t>(ref)] = keyColumn(statement.get(), first + ref);
         }
         if (!take(keys.data())) { return; }
@@ -1134,7 +1127,7 @@ bool SqliteRowSource::firstRow(const QString& sql, std::vector<qint64>& keys, QV
     const int rc = sqlite3_step(statement.get());
     if (rc == SQLITE_DONE) { return false; }
     if (rc != SQLITE_ROW) { fail(); }
-    const int width = m_list.m_width;
+    const int width = m_shape.width;
     keys.resize(static_cast<std::size_t>(width));
     const int first = sqlite3_column_count(statement.get()) - width;
     for (int ref = 0; ref < width; ++ref) { keys[static_cast<std::size_t>(ref)] = keyColumn(statement.get(), first + ref); }
@@ -1146,16 +1139,7 @@ bool SqliteRowSource::firstRow(const QString& sql, std::vector<qint64>& keys, QV
 std::optional<qint64> SqliteRowSource::countBy(const QString& sql, const QVariantMap& bound)
 {
     // The statement's parameters and the layer's own values, by name.
-    const QVariantMap own = m_list.m_source.params;
-    m_list.m_source.params = bound;
-    Statement statement;
-    try {
-        statement = prepare(sql);
-    } catch (...) {
-        m_list.m_source.params = own;
-        throw;
-    }
-    m_list.m_source.params = own;
+    const Statement statement = prepareOn(m_handle, sql, bound);
     const int rc = sqlite3_step(statement.get());
     if (rc != SQLITE_ROW) { return std::nullopt; }
     return sqlite3_column_int64(statement.get(), 0);
@@ -1163,7 +1147,7 @@ std::optional<qint64> SqliteRowSource::countBy(const QString& sql, const QVarian
 
 std::vector<qint64> SqliteRowSource::keysInOrder(QString sql, qint64 offset, qint64 count)
 {
-    const int firstOwn = m_list.m_firstOwn;
+    const int firstOwn = m_shape.firstOwn;
     sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(parameter(firstOwn), parameter(firstOwn + 1));
     const Statement statement = prepare(sql);
     sqlite3_bind_int64(statement.get(), firstOwn, count < 0 ? -1 : count);
@@ -1171,7 +1155,7 @@ std::vector<qint64> SqliteRowSource::keysInOrder(QString sql, qint64 offset, qin
     std::vector<qint64> keys;
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        for (int ref = 0; ref < m_list.m_width; ++ref) { keys.push_back(keyColumn(statement.get(), ref)); }
+        for (int ref = 0; ref < m_shape.width; ++ref) { keys.push_back(keyColumn(statement.get(), ref)); }
     }
     if (rc != SQLITE_DONE) { fail(); }
     return keys;

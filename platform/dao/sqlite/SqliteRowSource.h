@@ -19,7 +19,7 @@ namespace dao::detail {
 
 class SqliteRowSource final : public RowSource {
 public:
-    SqliteRowSource(RowSet& list, Database& db);
+    SqliteRowSource(RowSet& list, Database& db, const QVariantMap& params);
     ~SqliteRowSource() override;
 
     QString storeStatement(const QString& sql) override;
@@ -79,7 +79,8 @@ private:
 
     [[noreturn]] void fail() const;
     Statement prepare(const QString& sql) const;
-    Statement prepareOn(sqlite3* handle, const QString& sql) const;
+    // The source's parameters bound from `params`.
+    Statement prepareOn(sqlite3* handle, const QString& sql, const QVariantMap& params) const;
 
     // The statement's one view read as the rows of its tables, into `keys`;
     // false where it cannot be.
@@ -119,7 +120,6 @@ private:
     void takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial, int count, bool keyed);
     bool meets(Tests& tests, const QString& condition, qint64 serial);
 
-    Database& m_db;
     sqlite3* m_handle = nullptr;
     sqlite3* m_reader = nullptr;           // the reading connection, when the list is read on it
     Statement m_statement;                 // the statement that lists the rows, on the reading connection
