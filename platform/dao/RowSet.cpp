@@ -336,6 +336,36 @@ void RowSet::resolveKeys()
     }
 }
 
+QString RowSet::keysSql(bool inOrder)
+{
+    const QString order = listOrder();
+    QString sql = QStringLiteral("SELECT ") + (m_keysWithList ? m_selectList + QStringLiteral(", ") : QString()) + keyColumns()
+                  + QStringLiteral(" FROM ") + m_from;
+    if (!m_parts->where.isEmpty()) { sql += QStringLiteral(" WHERE ") + m_parts->where; }
+    if (inOrder) { sql += QStringLiteral(" ORDER BY ") + order; }
+    if (!m_parts->tail.isEmpty()) { sql += u' ' + m_parts->tail; }
+    return sql;
+}
+
+void RowSet::readKeys()
+{
+    // Without an order of their own, rows are listed in the order of their
+    // tables (the same on every reading); where the store lists them as the
+    // keys sort here, the keys are sorted here, so that the engine may read
+    // them from the smallest index that holds them.
+    const bool sortHere = m_parts->orderBy.isEmpty() && m_parts->tail.isEmpty() && m_rowSource->missingKeysSortFirst();
+    const QString sql = keysSql(!sortHere);
+    m_keys.clear();
+    reuseKeyMemory();
+    m_rowSource->eachKeys(sql, -1, [this](const qint64* keys) {
+        m_keys.insert(m_keys.end(), keys, keys + m_width);
+        return true;
+    });
+    m_count = static_cast<qint64>(m_keys.size()) / m_width;
+    m_complete = true;
+    if (sortHere) { sortKeys(); }
+}
+
 void RowSet::takeKeyedColumns(const std::vector<store::ResultColumn>& described)
 {
     m_columns.clear();

@@ -205,6 +205,11 @@ private:
     void resolveKeys();
     // The columns of the rows as read by key, as the store described them (the keys last).
     void takeKeyedColumns(const std::vector<store::ResultColumn>& described);
+    // The keys of the list's rows, in its order unless not `inOrder` (after
+    // the select list where the order or the condition names its aliases).
+    QString keysSql(bool inOrder = true);
+    // Reads every key of the list at once.
+    void readKeys();
     // Tells the row source the list's shape (ListShape) once laid out.
     void tellShape();
     // The list's rows are read as a copy after all (their keys cannot be read).

@@ -199,6 +199,9 @@ public:
     // Whether the joins that add no row can be told from the tables' rows
     // (for the order of rows without one of their own).
     virtual bool tellsJoinsByRows() const = 0;
+    // Whether the store lists rows by their keys as the keys sort here, a
+    // missing row's key (kNoRow) first.
+    virtual bool missingKeysSortFirst() const = 0;
     // How the rows of the statement's tables `refs` are told (`from` and
     // `selectList` the statement's clauses); nothing where a table has no
     // keys.
@@ -263,8 +266,9 @@ public:
     // The key of a row's table in the store's statements.
     virtual QString keyName(int ref) const = 0;
 
-    // Finds and counts. The keys of each row a statement lists (`width` of
-    // them from column `first`), until `take` answers false.
+    // Finds and counts. The keys of each row a statement lists (the shape's
+    // width of them from column `first`, or the last ones where `first` is
+    // negative), until `take` answers false.
     virtual void eachKeys(const QString& sql, int first, const std::function<bool(const qint64*)>& take) = 0;
     // The criteria in the store's terms.
     virtual QString condition(const QString& criteria) = 0;

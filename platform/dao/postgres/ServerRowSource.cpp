@@ -177,30 +177,6 @@ void ServerRowSource::takeClauses(sqltext::SelectParts& parts, const QString& sq
     parts.tail = QStringLiteral("LIMIT ") + limit;
 }
 
-QString ServerRowSource::keysSqlOnServer()
-{
-    const sqltext::SelectParts& p = *m_list.m_parts;
-    QString sql = QStringLiteral("SELECT ") + (m_list.m_keysWithList ? m_list.m_selectList + QStringLiteral(", ") : QString())
-                  + m_list.keyColumns() + QStringLiteral(" FROM ") + m_list.m_from;
-    if (!p.where.isEmpty()) { sql += QStringLiteral(" WHERE ") + p.where; }
-    sql += QStringLiteral(" ORDER BY ") + m_list.listOrder();
-    if (!p.tail.isEmpty()) { sql += u' ' + p.tail; }
-    return sql;
-}
-
-void ServerRowSource::readKeysOnServer()
-{
-    const auto statement = prepareOnServer(keysSqlOnServer());
-    m_list.m_keys.clear();
-    int first = -1;
-    while (statement->step()) {
-        if (first < 0) { first = statement->columnCount() - m_shape.width; }
-        for (int ref = 0; ref < m_shape.width; ++ref) { m_list.m_keys.push_back(serverKey(*statement, first + ref)); }
-    }
-    m_list.m_count = static_cast<qint64>(m_list.m_keys.size()) / m_shape.width;
-    m_list.m_complete = true;
-}
-
 void ServerRowSource::readCopyOnServer()
 {
     const auto statement = prepareOnServer(m_list.m_sql);
@@ -427,7 +403,7 @@ void ServerRowSource::completeOnServer()
     // on too when that is not listed), in the same order, from the data as
     // the cursor reads it.
     const qint64 listed = m_cursorPassed - (m_list.m_cursor.pending ? 1 : 0);
-    auto rest = m_serverReader->cursor(keysSqlOnServer(), listed,
+    auto rest = m_serverReader->cursor(m_list.keysSql(), listed,
                                        m_list.m_parts->tail.isEmpty() ? server::PostgresReader::kRestAtOnce : 0);
     bindSourceOnServer(*rest);
     bool any = firstStepBesideCursor(*rest);
@@ -683,7 +659,7 @@ void ServerRowSource::readFirstRows()
     if (m_list.keyed()) {
         if (!startCursorOnServer()) {
             lookNowOnServer();
-            readKeysOnServer();
+            m_list.readKeys();
         }
     } else {
         lookNowOnServer();
@@ -769,6 +745,7 @@ void ServerRowSource::eachKeys(const QString& sql, int first, const std::functio
     const auto statement = prepareOnServer(sql);
     std::vector<qint64> keys(static_cast<std::size_t>(m_shape.width));
     while (statement->step()) {
+        if (first < 0) { first = statement->columnCount() - m_shape.width; }
         for (int ref = 0; ref < m_shape.width; ++ref) {
             keys[static_cast<std::size_t>(ref)] = serverKey(*statement, first + ref);
         }

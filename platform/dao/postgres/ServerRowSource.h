@@ -42,6 +42,8 @@ public:
     // Rows without an order of their own are listed by every table's key:
     // which joins add no row is not read from the server's tables.
     bool tellsJoinsByRows() const override { return false; }
+    // The server sorts Nulls last going up.
+    bool missingKeysSortFirst() const override { return false; }
     std::optional<TableKeys> tableKeys(const QList<sqltext::TableReference>& refs, const QString& from,
                                        const QString& selectList) override;
     std::optional<std::vector<store::ResultColumn>> describeRowsByKey(const QString& sql) override;
@@ -95,10 +97,6 @@ private:
     std::unique_ptr<store::Statement> prepareOnServer(const QString& sql) const;
     // Binds the source's ":name" parameters of a statement of the layer's own.
     void bindSourceOnServer(store::Statement& statement) const;
-    // The keys of the list's rows in its order (after the select list where
-    // the order or the condition names its aliases).
-    QString keysSqlOnServer();
-    void readKeysOnServer();
     void readCopyOnServer();
     // The values of the row the statement stands on (the list's columns, or
     // the first `count`) into `page`, as row `serial` where the page is of a

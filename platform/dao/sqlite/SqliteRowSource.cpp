@@ -387,32 +387,6 @@ void SqliteRowSource::computeExpressionTypes()
     }
 }
 
-void SqliteRowSource::readKeys()
-{
-    const sqltext::SelectParts& p = *m_list.m_parts;
-    // Without an order of their own, rows are listed in the order of their
-    // tables (the same on every reading); the keys are then sorted here, so
-    // that the engine may read them from the smallest index that holds them.
-    const bool sortHere = p.orderBy.isEmpty() && p.tail.isEmpty();
-    const QString order = m_list.listOrder();
-    QString sql = QStringLiteral("SELECT ") + (m_list.m_keysWithList ? m_list.m_selectList + QStringLiteral(", ") : QString())
-                  + m_list.keyColumns() + QStringLiteral(" FROM ") + m_list.m_from;
-    if (!p.where.isEmpty()) { sql += QStringLiteral(" WHERE ") + p.where; }
-    if (!sortHere) { sql += QStringLiteral(" ORDER BY ") + order; }
-    if (!p.tail.isEmpty()) { sql += u' ' + p.tail; }
-
-    const Statement statement = prepare(sql);
-    m_list.reuseKeyMemory();
-    const int first = sqlite3_column_count(statement.get()) - m_shape.width;
-    int rc;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        for (int ref = 0; ref < m_shape.width; ++ref) { m_list.m_keys.push_back(keyColumn(statement.get(), first + ref)); }
-    }
-    if (rc != SQLITE_DONE) { fail(); }
-    m_list.m_count = static_cast<qint64>(m_list.m_keys.size()) / m_shape.width;
-    if (sortHere) { m_list.sortKeys(); }
-}
-
 void SqliteRowSource::readCopy()
 {
     const Statement statement = prepare(m_list.m_sql);
@@ -986,7 +960,7 @@ void SqliteRowSource::readFirstRows()
     if (m_list.keyed()) { prepare(m_list.m_sql); }
     if (!startCursor()) {
         if (m_list.keyed()) {
-            readKeys();
+            m_list.readKeys();
         } else {
             readCopy();
         }
@@ -1100,6 +1074,7 @@ QString SqliteRowSource::keyName(int ref) const
 void SqliteRowSource::eachKeys(const QString& sql, int first, const std::function<bool(const qint64*)>& take)
 {
     const Statement statement = prepare(sql);
+    if (first < 0) { first = sqlite3_column_count(statement.get()) - m_shape.width; }
     std::vector<qint64> keys(static_cast<std::size_t>(m_shape.width));
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {

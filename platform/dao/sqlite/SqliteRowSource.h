@@ -28,6 +28,7 @@ public:
     int firstOwnParameter(const QString& sql) override;
     void takeClauses(sqltext::SelectParts&, const QString&) const override {}
     bool tellsJoinsByRows() const override { return true; }
+    bool missingKeysSortFirst() const override { return true; }
     std::optional<TableKeys> tableKeys(const QList<sqltext::TableReference>& refs, const QString& from,
                                        const QString& selectList) override;
     std::optional<std::vector<store::ResultColumn>> describeRowsByKey(const QString& sql) override;
@@ -88,7 +89,6 @@ private:
     static std::vector<store::ResultColumn> describedColumns(sqlite3_stmt* statement, int count);
     void describeColumns(sqlite3_stmt* statement, int count);
     void computeExpressionTypes();
-    void readKeys();
     void readCopy();
 
     // The list read as the caller goes.
