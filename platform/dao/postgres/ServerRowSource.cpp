@@ -805,6 +805,7 @@ bool ServerRowSource::makes(const QString& sql)
     try {
         prepareOnServer(sql);
     } catch (const AppError&) {
+        // The answer: the caller keeps the statement it had.
         return false;
     }
     return true;

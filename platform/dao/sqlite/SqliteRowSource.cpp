@@ -448,6 +448,9 @@ bool SqliteRowSource::startCursor()
     try {
         resumeCursor();
     } catch (const AppError&) {
+        // The reading connection cannot go on from here (a statement it
+        // cannot make, a file it cannot read yet): the rest is listed here
+        // now, as the rows were always read.
         m_reader = nullptr;
         m_statement.reset();
         while ((rc = sqlite3_step(first.get())) == SQLITE_ROW) { listRow(first.get(), false); }
@@ -531,6 +534,8 @@ bool SqliteRowSource::seekCursor(const QVariantList& values, bool throughIndex)
     try {
         prepareCursor(sql, bound);
     } catch (const AppError&) {
+        // Terms the engine cannot compare so: the caller reads from the
+        // start of the rows or from an offset instead.
         return false;
     }
     m_list.scheduleRelease();
@@ -571,6 +576,8 @@ void SqliteRowSource::keepLastPlace()
         for (int i = 0; i < static_cast<int>(terms->size()); ++i) { values.append(storedVariant(storedAt(row.get(), i))); }
         m_list.m_lastPlace = RowSet::Place{m_list.m_count - 1, values};
     } catch (const AppError&) {
+        // The place is not kept: the list goes on by the row's keys, as it
+        // does for a row whose place was never read.
     }
 }
 
@@ -644,6 +651,7 @@ bool SqliteRowSource::wholeNumberColumns(const QString& table, const QStringList
             if (type != dbByte && type != dbInteger && type != dbLong && type != dbBigInt) { return false; }
         }
     } catch (const AppError&) {
+        // Not told: the join is kept in the count and the order, which is right in any case.
         return false;
     }
     return true;
@@ -677,6 +685,7 @@ bool SqliteRowSource::holdsOneRowPerKey(const QString& table, const QStringList&
                              quoted.join(QLatin1String(", "))));
         holds = sqlite3_step(duplicates.get()) == SQLITE_DONE;
     } catch (const AppError&) {
+        // Not told: the join is kept in the count and the order, which is right in any case.
         holds = false;
     }
     const std::lock_guard<std::mutex> hold(found.mutex);
@@ -1141,6 +1150,7 @@ bool SqliteRowSource::makes(const QString& sql)
     try {
         prepare(sql);
     } catch (const AppError&) {
+        // The answer: the caller keeps the statement it had.
         return false;
     }
     return true;
