@@ -391,7 +391,10 @@ void RowSet::readAsCopy()
     }
 }
 
-void RowSet::tellShape() { m_rowSource->takeShape(ListShape{m_width, m_keyExprs, m_keyNames, m_firstOwn}); }
+void RowSet::tellShape()
+{
+    m_rowSource->takeShape(ListShape{m_width, m_keyExprs, m_keyNames, m_firstOwn, keyed() ? rowsByKeySql(QString()) : QString()});
+}
 
 // The count is worked out once per statement while the data stands as it was.
 QString RowSet::countSql()

@@ -101,6 +101,9 @@ struct ListShape {
     QStringList keyExprs;      // each table's key as the statement names it
     QStringList keyNames;      // each table's key column in the store's statements
     int firstOwn = 0;          // the number the layer's own parameters start at
+    // The statement that reads the rows by key, up to its condition: the
+    // list's columns, then the keys.
+    QString rowsByKey;
 };
 
 // The rows a page of a keyed list asks for, by the keys of their tables (a
@@ -272,6 +275,11 @@ public:
     virtual void eachKeys(const QString& sql, int first, const std::function<bool(const qint64*)>& take) = 0;
     // The criteria in the store's terms.
     virtual QString condition(const QString& criteria) = 0;
+    // Whether the row of a keyed list with `keys` meets `condition`; the
+    // store keeps what it made for the next rows in `set`.
+    virtual bool rowMeets(MatchSet& set, const QString& condition, const qint64* keys) = 0;
+    // Tests the copy's row at `index`, and any the find reaches next
+    // (stepping by `step`) that the store tests with it, into `set`.
     virtual void testRows(MatchSet& set, const QString& condition, long index, int step) = 0;
     // The first row `sql` gives: its keys (the last columns) and the values
     // before them; false when it gives none.
@@ -292,6 +300,7 @@ protected:
     Database& m_db;
     const QVariantMap& m_params;
     ListShape m_shape;
+    QString rowsByKey(const QString& condition) const { return m_shape.rowsByKey + condition; }
 };
 
 } // namespace dao::detail

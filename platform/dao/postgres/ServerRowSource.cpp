@@ -224,7 +224,7 @@ void ServerRowSource::readByKeys(KeyedRows& wanted, RowPage& page)
             }
             conditions << condition;
         }
-        m_serverPage = prepareOnServer(m_list.rowsByKeySql(conditions.join(QLatin1String(" AND "))));
+        m_serverPage = prepareOnServer(rowsByKey(conditions.join(QLatin1String(" AND "))));
         m_serverPageNulls = withoutRow;
     }
     store::Statement& statement = *m_serverPage;
@@ -765,36 +765,32 @@ QString ServerRowSource::condition(const QString& criteria)
 
 void ServerRowSource::testRows(MatchSet& set, const QString& condition, long index, int step)
 {
-    if (!m_list.keyed()) {
-        // A copy's rows on the server: each test is a wait for its answer,
-        // so the rows the find reaches next are tested with this one.
-        constexpr long kRowsTestedTogether = 64;
-        std::vector<qint64> serials;
-        for (long i = index, n = 0; i >= 0 && i < m_list.size() && n < kRowsTestedTogether; i += step, ++n) {
-            const qint64 serial = m_list.serialAt(i);
-            if (static_cast<std::size_t>(serial) < set.state.size() && set.state[static_cast<std::size_t>(serial)] < 0) {
-                serials.push_back(serial);
-            }
+    // A copy's rows on the server: each test is a wait for its answer,
+    // so the rows the find reaches next are tested with this one.
+    constexpr long kRowsTestedTogether = 64;
+    std::vector<qint64> serials;
+    for (long i = index, n = 0; i >= 0 && i < m_list.size() && n < kRowsTestedTogether; i += step, ++n) {
+        const qint64 serial = m_list.serialAt(i);
+        if (static_cast<std::size_t>(serial) < set.state.size() && set.state[static_cast<std::size_t>(serial)] < 0) {
+            serials.push_back(serial);
         }
-        testCopyRowsOnServer(set, condition, std::move(serials));
-        return;
     }
-    const qint64 serial = m_list.serialAt(index);
-    set.state[static_cast<std::size_t>(serial)] = meets(condition, serial) ? 1 : 0;
+    testCopyRowsOnServer(set, condition, std::move(serials));
 }
 
-bool ServerRowSource::meets(const QString& condition, qint64 serial)
+bool ServerRowSource::rowMeets(MatchSet& set, const QString& condition, const qint64* rowKeys)
 {
+    Q_UNUSED(set);
     QStringList keys;
     for (int ref = 0; ref < m_shape.width; ++ref) {
         keys << m_shape.keyExprs[ref] + holdsValue().arg(QStringLiteral(":__qz_key%1").arg(ref));
     }
     const auto statement = prepareOnServer(QStringLiteral("SELECT 1 FROM (%1) AS __qz_q WHERE (%2)")
-                                               .arg(m_list.rowsByKeySql(keys.join(QLatin1String(" AND "))), condition));
+                                               .arg(rowsByKey(keys.join(QLatin1String(" AND "))), condition));
     for (int i = 0; i < statement->parameterCount(); ++i) {
         const QString name = statement->parameterName(i);
         if (!name.startsWith(QLatin1String("__qz_key"), Qt::CaseInsensitive)) { continue; }
-        const qint64 key = m_list.keyOf(serial, name.mid(8).toInt());
+        const qint64 key = rowKeys[name.mid(8).toInt()];
         statement->bind(i, key == kNoRow ? QVariant() : QVariant(key));
     }
     return statement->step();

@@ -78,6 +78,7 @@ public:
 
     void eachKeys(const QString& sql, int first, const std::function<bool(const qint64*)>& take) override;
     QString condition(const QString& criteria) override;
+    bool rowMeets(MatchSet& set, const QString& condition, const qint64* keys) override;
     void testRows(MatchSet& set, const QString& condition, long index, int step) override;
     bool firstRow(const QString& sql, std::vector<qint64>& keys, QVariantList& leading) override;
     std::optional<qint64> countBy(const QString& sql, const QVariantMap& bound) override;
@@ -142,8 +143,6 @@ private:
     // types (the server compares a bound value as the column's type: text
     // without regard to case, dates as dates).
     void testCopyRowsOnServer(MatchSet& set, const QString& condition, std::vector<qint64> serials);
-    // Tests one row of a keyed list.
-    bool meets(const QString& condition, qint64 serial);
 
     std::shared_ptr<server::PostgresReader> m_serverReader;
     // A cursor of the reading connection, and the transaction it reads in (it

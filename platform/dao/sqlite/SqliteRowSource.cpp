@@ -706,14 +706,14 @@ SqliteRowSource::Statement& SqliteRowSource::pageStatement(unsigned nullMask, in
         if (nullMask & (1u << ref)) { condition = u'(' + condition + QStringLiteral(" OR ") + rowid + QStringLiteral(" IS NULL)"); }
         conditions << condition;
     }
-    page = prepare(m_list.rowsByKeySql(conditions.join(QLatin1String(" AND "))));
+    page = prepare(rowsByKey(conditions.join(QLatin1String(" AND "))));
     return page;
 }
 
 SqliteRowSource::Statement& SqliteRowSource::denseStatement()
 {
     if (!m_dense) {
-        m_dense = prepare(m_list.rowsByKeySql(m_shape.keyExprs[0] + QStringLiteral(" BETWEEN ")
+        m_dense = prepare(rowsByKey(m_shape.keyExprs[0] + QStringLiteral(" BETWEEN ")
                                        + parameter(m_shape.firstOwn) + QStringLiteral(" AND ")
                                        + parameter(m_shape.firstOwn + 1)));
     }
@@ -792,55 +792,63 @@ void SqliteRowSource::readByKeys(KeyedRows& wanted, RowPage& page)
     if (rc != SQLITE_DONE) { raiseSqliteError(code, message, m_db.Name()); }
 }
 
+bool SqliteRowSource::rowMeets(MatchSet& set, const QString& condition, const qint64* keys)
+{
+    if (!set.tests) { set.tests = std::make_unique<Tests>(); }
+    Tests& tests = static_cast<Tests&>(*set.tests);
+    if (!tests.single) {
+        QStringList conditions;
+        for (int ref = 0; ref < m_shape.width; ++ref) {
+            conditions << QStringLiteral("%1 IS %2").arg(m_shape.keyExprs[ref], parameter(m_shape.firstOwn + ref));
+        }
+        tests.single = prepare(QStringLiteral("SELECT 1 FROM (%1) WHERE (%2)")
+                                   .arg(rowsByKey(conditions.join(QLatin1String(" AND "))), condition));
+        for (int ref = 0; ref < m_shape.width; ++ref) { tests.params.push_back(m_shape.firstOwn + ref); }
+    }
+    for (int ref = 0; ref < m_shape.width; ++ref) { bindKey(tests.single.get(), tests.params[ref], keys[ref]); }
+    return stepTest(tests);
+}
+
 bool SqliteRowSource::meets(Tests& set, const QString& condition, qint64 serial)
 {
     if (!set.single) {
-        if (m_list.keyed()) {
-            QStringList keys;
-            for (int ref = 0; ref < m_shape.width; ++ref) {
-                keys << QStringLiteral("%1 IS %2").arg(m_shape.keyExprs[ref], parameter(m_shape.firstOwn + ref));
-            }
-            set.single = prepare(QStringLiteral("SELECT 1 FROM (%1) WHERE (%2)")
-                                     .arg(m_list.rowsByKeySql(keys.join(QLatin1String(" AND "))), condition));
-            for (int ref = 0; ref < m_shape.width; ++ref) { set.params.push_back(m_shape.firstOwn + ref); }
-        } else {
-            // The copied values stand in for the columns; text compares
-            // without regard to case, as the engine compared it.
-            QStringList columns;
-            for (std::size_t i = 0; i < m_list.m_columns.size(); ++i) {
-                const Column& c = m_list.m_columns[i];
-                const bool text = isTextType(c.type) || c.type == 0;
-                columns << QStringLiteral("%1%2 AS %3")
-                               .arg(parameter(m_shape.firstOwn + static_cast<int>(i)),
-                                    text ? QStringLiteral(" COLLATE ") + QLatin1String(kNoCaseCollation) : QString(),
-                                    sqltext::quoteIdentifier(c.resultName));
-            }
-            set.single = prepare(QStringLiteral("SELECT 1 FROM (SELECT %1) WHERE (%2)")
-                                     .arg(columns.join(QLatin1String(", ")), condition));
-            for (std::size_t i = 0; i < m_list.m_columns.size(); ++i) { set.params.push_back(m_shape.firstOwn + static_cast<int>(i)); }
+        // The copied values stand in for the columns; text compares
+        // without regard to case, as the engine compared it.
+        QStringList columns;
+        for (std::size_t i = 0; i < m_list.m_columns.size(); ++i) {
+            const Column& c = m_list.m_columns[i];
+            const bool text = isTextType(c.type) || c.type == 0;
+            columns << QStringLiteral("%1%2 AS %3")
+                           .arg(parameter(m_shape.firstOwn + static_cast<int>(i)),
+                                text ? QStringLiteral(" COLLATE ") + QLatin1String(kNoCaseCollation) : QString(),
+                                sqltext::quoteIdentifier(c.resultName));
+        }
+        set.single = prepare(QStringLiteral("SELECT 1 FROM (SELECT %1) WHERE (%2)")
+                                 .arg(columns.join(QLatin1String(", ")), condition));
+        for (std::size_t i = 0; i < m_list.m_columns.size(); ++i) { set.params.push_back(m_shape.firstOwn + static_cast<int>(i)); }
+    }
+    const RowSet::Located row = m_list.locate(serial);
+    for (int i = 0; i < static_cast<int>(m_list.m_columns.size()); ++i) {
+        if (set.params[static_cast<std::size_t>(i)] <= 0) { continue; }
+        const StoredValue v = m_list.stored(row, i);
+        const int at = set.params[static_cast<std::size_t>(i)];
+        switch (v.storage) {
+        case SQLITE_INTEGER: sqlite3_bind_int64(set.single.get(), at, v.integer); break;
+        case SQLITE_FLOAT: sqlite3_bind_double(set.single.get(), at, v.real); break;
+        case SQLITE_TEXT: sqlite3_bind_text(set.single.get(), at, v.data, v.size, SQLITE_STATIC); break;
+        case SQLITE_BLOB: sqlite3_bind_blob(set.single.get(), at, v.data, v.size, SQLITE_STATIC); break;
+        default: sqlite3_bind_null(set.single.get(), at); break;
         }
     }
-    if (m_list.keyed()) {
-        for (int ref = 0; ref < m_shape.width; ++ref) { bindKey(set.single.get(), set.params[ref], m_list.keyOf(serial, ref)); }
-    } else {
-        const RowSet::Located row = m_list.locate(serial);
-        for (int i = 0; i < static_cast<int>(m_list.m_columns.size()); ++i) {
-            if (set.params[static_cast<std::size_t>(i)] <= 0) { continue; }
-            const StoredValue v = m_list.stored(row, i);
-            const int at = set.params[static_cast<std::size_t>(i)];
-            switch (v.storage) {
-            case SQLITE_INTEGER: sqlite3_bind_int64(set.single.get(), at, v.integer); break;
-            case SQLITE_FLOAT: sqlite3_bind_double(set.single.get(), at, v.real); break;
-            case SQLITE_TEXT: sqlite3_bind_text(set.single.get(), at, v.data, v.size, SQLITE_STATIC); break;
-            case SQLITE_BLOB: sqlite3_bind_blob(set.single.get(), at, v.data, v.size, SQLITE_STATIC); break;
-            default: sqlite3_bind_null(set.single.get(), at); break;
-            }
-        }
-    }
-    const int rc = sqlite3_step(set.single.get());
+    return stepTest(set);
+}
+
+bool SqliteRowSource::stepTest(Tests& tests)
+{
+    const int rc = sqlite3_step(tests.single.get());
     const int code = sqlite3_extended_errcode(m_handle);
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
-    sqlite3_reset(set.single.get());
+    sqlite3_reset(tests.single.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) { raiseSqliteError(code, message, m_db.Name()); }
     return rc == SQLITE_ROW;
 }

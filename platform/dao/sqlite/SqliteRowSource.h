@@ -63,6 +63,7 @@ public:
 
     void eachKeys(const QString& sql, int first, const std::function<bool(const qint64*)>& take) override;
     QString condition(const QString& criteria) override;
+    bool rowMeets(MatchSet& set, const QString& condition, const qint64* keys) override;
     void testRows(MatchSet& set, const QString& condition, long index, int step) override;
     bool firstRow(const QString& sql, std::vector<qint64>& keys, QVariantList& leading) override;
     std::optional<qint64> countBy(const QString& sql, const QVariantMap& bound) override;
@@ -118,7 +119,9 @@ private:
     // keyed list.
     void takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial);
     void takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial, int count, bool keyed);
+    // Whether a copy's row meets the condition.
     bool meets(Tests& tests, const QString& condition, qint64 serial);
+    bool stepTest(Tests& tests);
 
     sqlite3* m_handle = nullptr;
     sqlite3* m_reader = nullptr;           // the reading connection, when the list is read on it
