@@ -755,8 +755,44 @@ void RowSet::keepCursorRow(qint64 serial)
     // the same bound and dropped with them when the data changes.
     checkFresh(false);
     if (m_stamp != m_cursor.stamp) { return; }
-    m_rowSource->takeCursorRow(serial);
+    m_rowSource->takeCursorRow(fillPage(), serial);
     if (static_cast<long>(m_fill->rows.size()) >= kLastPage) { flushFill(); }
+}
+
+void RowSet::asListed(qint64* keys) const
+{
+    if (m_rekeyed.empty()) { return; }
+    for (int ref = 0; ref < m_width; ++ref) {
+        if (const auto it = m_rekeyed.find({ref, keys[ref]}); it != m_rekeyed.end()) { keys[ref] = it->second; }
+    }
+}
+
+bool RowSet::listedAlready(qint64* keys)
+{
+    asListed(keys);
+    return serialOfKeys(keys).has_value();
+}
+
+qint64 RowSet::listKeys(qint64* keys)
+{
+    asListed(keys);
+    m_keys.insert(m_keys.end(), keys, keys + m_width);
+    const qint64 serial = m_count++;
+    if (m_listed || m_keysIndexed) { listSerial(serial); }
+    return serial;
+}
+
+RowPage& RowSet::nextCopyRow(qint64& serial)
+{
+    if (m_count % kCopyPage == 0) { m_copy.push_back(pageFor(static_cast<std::size_t>(kCopyPage))); }
+    serial = m_count++;
+    return *m_copy.back();
+}
+
+RowPage& RowSet::fillPage()
+{
+    if (!m_fill) { m_fill = pageFor(static_cast<std::size_t>(kLastPage)); }
+    return *m_fill;
 }
 
 void RowSet::flushFill()

@@ -313,6 +313,16 @@ private:
     }
     void checkCursor();
     void keepCursorRow(qint64 serial);
+    // Listing the rows a statement gives, by their keys as the store has
+    // them: a key this list changed is taken as it changed it (in place).
+    void asListed(qint64* keys) const;
+    bool listedAlready(qint64* keys);
+    // Lists the row; its serial.
+    qint64 listKeys(qint64* keys);
+    // The page the next row of a copy goes into, and the row's serial.
+    RowPage& nextCopyRow(qint64& serial);
+    // The page of the rows the cursor passed, kept for when they are visited.
+    RowPage& fillPage();
     void flushFill();
 
     // The cache: dropped once the data may have changed by anything but this

@@ -39,6 +39,9 @@ struct MatchTests {
     virtual ~MatchTests() = default;
 };
 
+// The most tables a keyed list's rows are told by.
+constexpr int kMostTables = 31;
+
 // The key of a table in which an outer join found no row.
 constexpr qint64 kNoRow = std::numeric_limits<qint64>::min();
 
@@ -237,7 +240,7 @@ public:
     // Lists every row not listed yet.
     virtual void completeRows() = 0;
     // Keeps the values of the row the statement stands on with the rows passed.
-    virtual void takeCursorRow(qint64 serial) = 0;
+    virtual void takeCursorRow(RowPage& page, qint64 serial) = 0;
     virtual void keepLastPlace() = 0;
     virtual void closeCursor() = 0;
     // Where the reading connection's rows are read from.

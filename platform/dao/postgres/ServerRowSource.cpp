@@ -12,6 +12,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <algorithm>
+#include <array>
 
 namespace dao::detail {
 
@@ -190,10 +191,9 @@ void ServerRowSource::readCopyOnServer()
     };
     while (statement->step()) {
         if (!described) { describe(); }
-        if (m_list.m_count % RowSet::kCopyPageRows == 0) {
-            m_list.m_copy.push_back(m_list.pageFor(static_cast<std::size_t>(RowSet::kCopyPageRows)));
-        }
-        takeServerRow(*m_list.m_copy.back(), *statement, m_list.m_count++);
+        qint64 serial = 0;
+        RowPage& page = m_list.nextCopyRow(serial);
+        takeServerRow(page, *statement, serial);
     }
     if (!described) { describe(); }
     m_list.m_complete = true;
@@ -316,14 +316,9 @@ void ServerRowSource::openCursorOnServer(qint64 skip, bool askOthers)
 
 void ServerRowSource::keysOnServer(const store::Statement& statement, int first, qint64* keys) const
 {
-    for (int ref = 0; ref < m_shape.width; ++ref) {
-        qint64 key = serverKey(statement, first + ref);
-        // As the list has it since it changed the key.
-        if (!m_list.m_rekeyed.empty()) {
-            if (const auto it = m_list.m_rekeyed.find({ref, key}); it != m_list.m_rekeyed.end()) { key = it->second; }
-        }
-        keys[ref] = key;
-    }
+    for (int ref = 0; ref < m_shape.width; ++ref) { keys[ref] = serverKey(statement, first + ref); }
+    // As the list has them since it changed a key.
+    m_list.asListed(keys);
 }
 
 bool ServerRowSource::stepRowOnServer()
@@ -367,19 +362,17 @@ bool ServerRowSource::stepRowOnServer()
             }
         }
         if (!m_list.m_skipListed) { return true; }
-        keysOnServer(*m_cursorRows, first, keys.data());
-        if (!m_list.serialOfKeys(keys.data())) { return true; }
+        for (int ref = 0; ref < m_shape.width; ++ref) { keys[static_cast<std::size_t>(ref)] = serverKey(*m_cursorRows, first + ref); }
+        if (!m_list.listedAlready(keys.data())) { return true; }
     }
 }
 
 qint64 ServerRowSource::listRowOnServer()
 {
-    const std::size_t at = m_list.m_keys.size();
-    m_list.m_keys.resize(at + static_cast<std::size_t>(m_shape.width));
-    keysOnServer(*m_cursorRows, static_cast<int>(m_list.m_columns.size()), &m_list.m_keys[at]);
-    const qint64 serial = m_list.m_count++;
-    if (m_list.m_listed || m_list.m_keysIndexed) { m_list.listSerial(serial); }
-    return serial;
+    const int first = static_cast<int>(m_list.m_columns.size());
+    std::array<qint64, kMostTables> keys;
+    for (int ref = 0; ref < m_shape.width; ++ref) { keys[static_cast<std::size_t>(ref)] = serverKey(*m_cursorRows, first + ref); }
+    return m_list.listKeys(keys.data());
 }
 
 QVariant ServerRowSource::cursorValue(int column) const { return m_cursorRows->value(column); }
@@ -689,12 +682,7 @@ void ServerRowSource::resumeCursor() { resumeCursorOnServer(); }
 
 void ServerRowSource::completeRows() { completeOnServer(); }
 
-void ServerRowSource::takeCursorRow(qint64 serial)
-{
-    RowSet::PagePtr& fill = m_list.m_fill;
-    if (!fill) { fill = m_list.pageFor(static_cast<std::size_t>(RowSet::kManyRowsByKey)); }
-    takeServerRow(*fill, *m_cursorRows, serial);
-}
+void ServerRowSource::takeCursorRow(RowPage& page, qint64 serial) { takeServerRow(page, *m_cursorRows, serial); }
 
 void ServerRowSource::closeCursor() { m_cursorRows.reset(); }
 

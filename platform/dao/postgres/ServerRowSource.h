@@ -58,7 +58,7 @@ public:
     std::optional<qint64> stepRow() override;
     void resumeCursor() override;
     void completeRows() override;
-    void takeCursorRow(qint64 serial) override;
+    void takeCursorRow(RowPage& page, qint64 serial) override;
     void keepLastPlace() override {}
     void closeCursor() override;
     const void* readerKey() const override { return m_serverReader.get(); }

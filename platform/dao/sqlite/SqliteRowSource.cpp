@@ -17,6 +17,7 @@
 #include <QtCore/QHash>
 #include <algorithm>
 #include <cstring>
+#include <array>
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
@@ -394,10 +395,9 @@ void SqliteRowSource::readCopy()
     computeExpressionTypes();
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        if (m_list.m_count % RowSet::kCopyPageRows == 0) {
-            m_list.m_copy.push_back(m_list.pageFor(static_cast<std::size_t>(RowSet::kCopyPageRows)));
-        }
-        takeRow(*m_list.m_copy.back(), statement.get(), m_list.m_count++);
+        qint64 serial = 0;
+        RowPage& page = m_list.nextCopyRow(serial);
+        takeRow(page, statement.get(), serial);
     }
     if (rc != SQLITE_DONE) { fail(); }
 }
@@ -600,45 +600,36 @@ void SqliteRowSource::prepareCursor(const QString& sql, const QVariantMap& param
 
 bool SqliteRowSource::listedAlready(sqlite3_stmt* statement)
 {
-    if (!m_list.keyed()) { return false; }
-    const int first = static_cast<int>(m_list.m_columns.size());
-    std::vector<qint64> keys(static_cast<std::size_t>(m_shape.width));
-    for (int ref = 0; ref < m_shape.width; ++ref) {
-        qint64 key = keyColumn(statement, first + ref);
-        // As listRow would list it.
-        if (const auto it = m_list.m_rekeyed.find({ref, key}); it != m_list.m_rekeyed.end()) { key = it->second; }
-        keys[static_cast<std::size_t>(ref)] = key;
-    }
-    return m_list.serialOfKeys(keys.data()).has_value();
+    if (m_shape.width == 0) { return false; }
+    std::array<qint64, kMostTables> keys;
+    readKeys(statement, keys.data());
+    return m_list.listedAlready(keys.data());
+}
+
+void SqliteRowSource::readKeys(sqlite3_stmt* statement, qint64* keys) const
+{
+    const int first = sqlite3_column_count(statement) - m_shape.width;
+    for (int ref = 0; ref < m_shape.width; ++ref) { keys[ref] = keyColumn(statement, first + ref); }
 }
 
 qint64 SqliteRowSource::listRow(sqlite3_stmt* statement, bool keepValues)
 {
-    if (!m_list.keyed()) {
-        if (m_list.m_count % RowSet::kCopyPageRows == 0) { m_list.m_copy.push_back(m_list.pageFor(static_cast<std::size_t>(RowSet::kCopyPageRows))); }
-        const qint64 serial = m_list.m_count++;
-        takeRow(*m_list.m_copy.back(), statement, serial);
+    qint64 serial = 0;
+    if (m_shape.width == 0) {
+        takeRow(m_list.nextCopyRow(serial), statement, serial);
         return serial;
     }
-    const int first = static_cast<int>(m_list.m_columns.size());
-    for (int ref = 0; ref < m_shape.width; ++ref) {
-        qint64 key = keyColumn(statement, first + ref);
-        if (!m_list.m_rekeyed.empty()) {
-            if (const auto it = m_list.m_rekeyed.find({ref, key}); it != m_list.m_rekeyed.end()) { key = it->second; }
-        }
-        m_list.m_keys.push_back(key);
-    }
-    const qint64 serial = m_list.m_count++;
-    if (m_list.m_listed || m_list.m_keysIndexed) { m_list.listSerial(serial); }
+    std::array<qint64, kMostTables> keys;
+    readKeys(statement, keys.data());
+    serial = m_list.listKeys(keys.data());
     if (keepValues) {
         // Read on the database's own connection just now: as good as a page.
-        if (!m_list.m_fill) { m_list.m_fill = m_list.pageFor(static_cast<std::size_t>(kManyRows)); }
-        takeRow(*m_list.m_fill, statement, serial);
-        if (static_cast<long>(m_list.m_fill->rows.size()) >= kManyRows) { m_list.flushFill(); }
+        RowPage& fill = m_list.fillPage();
+        takeRow(fill, statement, serial);
+        if (static_cast<long>(fill.rows.size()) >= kManyRows) { m_list.flushFill(); }
     }
     return serial;
 }
-
 bool SqliteRowSource::wholeNumberColumns(const QString& table, const QStringList& columns)
 {
     QStringList quoted;
@@ -1032,12 +1023,7 @@ void SqliteRowSource::completeRows()
     while (m_list.stepCursor(false)) {}
 }
 
-void SqliteRowSource::takeCursorRow(qint64 serial)
-{
-    RowSet::PagePtr& fill = m_list.m_fill;
-    if (!fill) { fill = m_list.pageFor(static_cast<std::size_t>(kManyRows)); }
-    takeRow(*fill, m_statement.get(), serial);
-}
+void SqliteRowSource::takeCursorRow(RowPage& page, qint64 serial) { takeRow(page, m_statement.get(), serial); }
 
 void SqliteRowSource::closeCursor() { m_statement.reset(); }
 

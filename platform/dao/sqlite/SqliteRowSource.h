@@ -43,7 +43,7 @@ public:
     std::optional<qint64> stepRow() override;
     void resumeCursor() override;
     void completeRows() override;
-    void takeCursorRow(qint64 serial) override;
+    void takeCursorRow(RowPage& page, qint64 serial) override;
     void keepLastPlace() override;
     void closeCursor() override;
     const void* readerKey() const override { return m_reader; }
@@ -111,6 +111,8 @@ private:
     // Lists the row the statement stands on (its keys, or its values in the
     // copy); with `keepValues`, a keyed row's values are kept with the pages.
     qint64 listRow(sqlite3_stmt* statement, bool keepValues);
+    // The keys of the row the statement stands on (its last columns).
+    void readKeys(sqlite3_stmt* statement, qint64* keys) const;
 
     Statement& pageStatement(unsigned nullMask, int capacity);
     Statement& denseStatement();
