@@ -759,6 +759,23 @@ void RowSet::keepCursorRow(qint64 serial)
     if (static_cast<long>(m_fill->rows.size()) >= kLastPage) { flushFill(); }
 }
 
+void RowSet::beforeCursor(bool askOthers)
+{
+    checkFresh(askOthers);
+    shareReader();
+}
+
+void RowSet::cursorStarted()
+{
+    m_cursor.serial = -1;
+    m_cursor.pending = false;
+    m_cursor.stamp = m_stamp;
+    m_cursor.values = keyed();
+    m_cursor.checkDue = false;
+    m_cursor.stepsSinceCheck = 0;
+    m_cursor.sinceCheck.start();
+}
+
 void RowSet::asListed(qint64* keys) const
 {
     if (m_rekeyed.empty()) { return; }

@@ -313,6 +313,12 @@ private:
     }
     void checkCursor();
     void keepCursorRow(qint64 serial);
+    // A statement that lists the rows is about to be made on the reading
+    // connection: the cache is checked (other workstations' writes asked for
+    // where `askOthers`), and lists that read the data as it was let go.
+    void beforeCursor(bool askOthers);
+    // It was made: it stands before its first row, on the data as it stands.
+    void cursorStarted();
     // Listing the rows a statement gives, by their keys as the store has
     // them: a key this list changed is taken as it changed it (in place).
     void asListed(qint64* keys) const;

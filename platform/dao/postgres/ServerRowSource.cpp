@@ -296,21 +296,13 @@ bool ServerRowSource::startCursorOnServer()
 void ServerRowSource::openCursorOnServer(qint64 skip, bool askOthers)
 {
     m_cursorRows.reset();
-    m_list.checkFresh(askOthers);
-    // Lists that read the data as it was let go first.
-    m_list.shareReader();
+    m_list.beforeCursor(askOthers);
     auto rows = m_serverReader->cursor(m_list.cursorSql(), skip);
     bindSourceOnServer(*rows);
     m_cursorRows = std::move(rows);
     m_cursorTransaction = m_serverReader->generation();
     m_cursorPassed = skip;
-    m_list.m_cursor.serial = -1;
-    m_list.m_cursor.pending = false;
-    m_list.m_cursor.stamp = m_list.m_stamp;
-    m_list.m_cursor.values = true;
-    m_list.m_cursor.checkDue = false;
-    m_list.m_cursor.stepsSinceCheck = 0;
-    m_list.m_cursor.sinceCheck.start();
+    m_list.cursorStarted();
     m_list.scheduleRelease();
 }
 

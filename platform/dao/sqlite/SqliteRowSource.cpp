@@ -584,18 +584,11 @@ void SqliteRowSource::keepLastPlace()
 void SqliteRowSource::prepareCursor(const QString& sql, const QVariantMap& params)
 {
     m_statement.reset();
-    m_list.checkFresh(true);
     // Before the statement is made: it is made on the definitions as the
     // reading connection has them.
-    m_list.shareReader();
+    m_list.beforeCursor(true);
     m_statement = prepareOn(m_reader, sql, params);
-    m_list.m_cursor.serial = -1;
-    m_list.m_cursor.pending = false;
-    m_list.m_cursor.stamp = m_list.m_stamp;
-    m_list.m_cursor.values = m_list.keyed();
-    m_list.m_cursor.checkDue = false;
-    m_list.m_cursor.stepsSinceCheck = 0;
-    m_list.m_cursor.sinceCheck.start();
+    m_list.cursorStarted();
 }
 
 bool SqliteRowSource::listedAlready(sqlite3_stmt* statement)
