@@ -429,7 +429,16 @@ void RowSet::markWritable()
 std::shared_ptr<RowSet> RowSet::open(Source source)
 {
     std::shared_ptr<RowSet> rows(new RowSet(std::move(source)));
-    rows->m_rowSource->readFirstRows();
+    RowSet& list = *rows;
+    if (!list.m_rowSource->startReading()) {
+        if (list.keyed()) {
+            list.readKeys();
+        } else {
+            list.m_rowSource->readCopy();
+        }
+    }
+    list.m_rowSource->nameAsWritten(list.m_columns, list.m_parts, list.m_sql);
+    list.nameColumnsOnce();
     return rows;
 }
 

@@ -54,17 +54,6 @@ namespace dao::detail {
 // used once this long has passed since the last asking (ms).
 constexpr qint64 kMillisecondsBetweenAsking = 100;
 
-struct Column {
-    QString name;          // as the Fields collection names it
-    QString resultName;    // as the statement names it
-    int type = 0;          // engine type code; 0 when only the value tells
-    int size = 0;
-    QString table;         // the base table the value comes from, if any
-    QString origin;        // its column there
-    int tableRef = -1;     // keyed rows: which of the row's keys is that table's
-    bool writable = false;
-};
-
 // A find's matches: by serial, 1 meets, 0 does not, -1 not known yet.
 struct MatchSet {
     quint32 epoch = 0;

@@ -45,6 +45,17 @@ constexpr int kMostTables = 31;
 // The key of a table in which an outer join found no row.
 constexpr qint64 kNoRow = std::numeric_limits<qint64>::min();
 
+struct Column {
+    QString name;          // as the Fields collection names it
+    QString resultName;    // as the statement names it
+    int type = 0;          // engine type code; 0 when only the value tells
+    int size = 0;
+    QString table;         // the base table the value comes from, if any
+    QString origin;        // its column there
+    int tableRef = -1;     // keyed rows: which of the row's keys is that table's
+    bool writable = false;
+};
+
 // Rows as a store gave them: a file's values as SQLite gave them, converted
 // only when a field is read, or a server's values in the engine's types.
 struct RowPage {
@@ -217,9 +228,15 @@ public:
     // the store describes them; nothing where the first rows read describe
     // them instead. Raises where the store cannot read them.
     virtual std::optional<std::vector<store::ResultColumn>> describeRowsByKey(const QString& sql) = 0;
-    // The first rows (every one, where they are not read as the caller
-    // goes) and the columns' names.
-    virtual void readFirstRows() = 0;
+    // The first rows, where the store reads them as the caller goes (the
+    // rest later); false where every row is read at once.
+    virtual bool startReading() = 0;
+    // Every row of a copy, at once.
+    virtual void readCopy() = 0;
+    // The columns named as the statement writes them, where the store names
+    // them otherwise.
+    virtual void nameAsWritten(std::vector<Column>& columns, const std::optional<sqltext::SelectParts>& parts,
+                               const QString& sql) = 0;
     // Whether asking for other workstations' writes costs next to nothing
     // (a file), rather than a wait for an answer (the server).
     virtual bool askingIsCheap() const = 0;

@@ -585,12 +585,16 @@ std::vector<qint64> ServerRowSource::keysInOrder(QString sql, qint64 offset, qin
     return keys;
 }
 
-void ServerRowSource::nameColumnsAsWritten()
+void ServerRowSource::nameAsWritten(std::vector<Column>& listColumns, const std::optional<sqltext::SelectParts>& parts,
+                                    const QString& sql)
 {
+    // The server gives the names folded to lower case: a column is named by
+    // its alias as the statement writes it, a table's column as its table
+    // defines it, else as the select list writes it, as a file names them.
     QHash<QString, QString> aliases;
     QHash<QString, QString> columns;
     // The first part of a union, or a statement without FROM, names the columns too.
-    const QString selectList = m_list.m_parts ? m_list.m_parts->selectList : sqltext::leadingSelectList(m_list.m_sql);
+    const QString selectList = parts ? parts->selectList : sqltext::leadingSelectList(sql);
     if (!selectList.isEmpty()) {
         for (const sqltext::SelectItem& item : sqltext::selectItems(selectList)) {
             if (!item.alias.isEmpty()) {
@@ -600,7 +604,7 @@ void ServerRowSource::nameColumnsAsWritten()
             }
         }
     }
-    for (Column& c : m_list.m_columns) {
+    for (Column& c : listColumns) {
         const QString key = c.resultName.toLower();
         if (const auto alias = aliases.constFind(key); alias != aliases.constEnd()) {
             c.resultName = *alias;
@@ -639,23 +643,14 @@ void ServerRowSource::lookNowOnServer()
     if (std::exchange(m_lookWithCursor, false)) { m_list.checkFresh(true); }
 }
 
-void ServerRowSource::readFirstRows()
+bool ServerRowSource::startReading()
 {
-    if (m_list.keyed()) {
-        if (!startCursorOnServer()) {
-            lookNowOnServer();
-            m_list.readKeys();
-        }
-    } else {
-        lookNowOnServer();
-        readCopyOnServer();
-    }
-    // The server gives the names folded to lower case: a column is named by
-    // its alias as the statement writes it, a table's column as its table
-    // defines it, else as the select list writes it, as a file names them.
-    nameColumnsAsWritten();
-    m_list.nameColumns();
+    if (m_shape.width > 0 && startCursorOnServer()) { return true; }
+    lookNowOnServer();
+    return false;
 }
+
+void ServerRowSource::readCopy() { readCopyOnServer(); }
 
 QHash<QString, FieldMeta> ServerRowSource::fieldMeta(const QString& table)
 {

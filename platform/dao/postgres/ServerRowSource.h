@@ -47,7 +47,10 @@ public:
     std::optional<TableKeys> tableKeys(const QList<sqltext::TableReference>& refs, const QString& from,
                                        const QString& selectList) override;
     std::optional<std::vector<store::ResultColumn>> describeRowsByKey(const QString& sql) override;
-    void readFirstRows() override;
+    bool startReading() override;
+    void readCopy() override;
+    void nameAsWritten(std::vector<Column>& columns, const std::optional<sqltext::SelectParts>& parts,
+                       const QString& sql) override;
     bool askingIsCheap() const override { return false; }
     bool describesColumns() const override { return true; }
     QHash<QString, FieldMeta> fieldMeta(const QString& table) override;
@@ -104,9 +107,6 @@ private:
     // keyed list.
     void takeServerRow(RowPage& page, const store::Statement& statement, qint64 serial);
     void takeServerRow(RowPage& page, const store::Statement& statement, qint64 serial, int count, bool keyed);
-    // Each column's result name by its alias as written, as its table
-    // defines it, or as the select list writes it.
-    void nameColumnsAsWritten();
 
     bool startCursorOnServer();
     // A keyed list whose cursor begins the reading connection's transaction

@@ -954,19 +954,12 @@ void SqliteRowSource::resumeCursor()
     m_list.m_complete = true;
 }
 
-void SqliteRowSource::readFirstRows()
+bool SqliteRowSource::startReading()
 {
     // The rows are read by statements made from the clauses: the statement
     // as written must be one the engine runs.
-    if (m_list.keyed()) { prepare(m_list.m_sql); }
-    if (!startCursor()) {
-        if (m_list.keyed()) {
-            m_list.readKeys();
-        } else {
-            readCopy();
-        }
-    }
-    m_list.nameColumnsOnce();
+    if (m_shape.width > 0) { prepare(m_list.m_sql); }
+    return startCursor();
 }
 
 QHash<QString, FieldMeta> SqliteRowSource::fieldMeta(const QString& table)

@@ -32,7 +32,9 @@ public:
     std::optional<TableKeys> tableKeys(const QList<sqltext::TableReference>& refs, const QString& from,
                                        const QString& selectList) override;
     std::optional<std::vector<store::ResultColumn>> describeRowsByKey(const QString& sql) override;
-    void readFirstRows() override;
+    bool startReading() override;
+    void readCopy() override;
+    void nameAsWritten(std::vector<Column>&, const std::optional<sqltext::SelectParts>&, const QString&) override {}
     bool askingIsCheap() const override { return true; }
     bool describesColumns() const override { return false; }
     QHash<QString, FieldMeta> fieldMeta(const QString& table) override;
@@ -90,7 +92,6 @@ private:
     static std::vector<store::ResultColumn> describedColumns(sqlite3_stmt* statement, int count);
     void describeColumns(sqlite3_stmt* statement, int count);
     void computeExpressionTypes();
-    void readCopy();
 
     // The list read as the caller goes.
     bool startCursor();
