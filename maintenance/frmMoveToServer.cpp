@@ -238,9 +238,11 @@ std::optional<std::pair<QString, QString>> frmMoveToServer::serverLogin(const da
     // The password he logs in with from now on, as the login takes it.
     if (password) { password = loginText::password(*password); }
     if (!password) {
+        // A second move keeps the logins of the folder's users, with the
+        // passwords given on the server.
         MsgBox(QStringLiteral("The program stays on the folder. On the shop's server each person logs on as himself: "
-                              "choose the server in Set Preferences once the manager has given you a password in "
-                              "the user maintenance there."),
+                              "choose the server in Set Preferences and log on with your password there (a user "
+                              "without one yet gets it from the manager in the user maintenance there)."),
                MsgButtons::OKOnly | MsgButtons::Information, kTitle);
         return std::nullopt;
     }

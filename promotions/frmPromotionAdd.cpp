@@ -429,6 +429,16 @@ bool frmPromotionAdd::PreSave()
                QStringLiteral("Promotion Type is Required:"));
         return false;
     }
+    // The listings and the order's choice of promotion show a promotion with
+    // its provider only: one stored without a provider could never be seen,
+    // changed or chosen again.
+    const bool providerChosen = !cboProgrammingProviderID->Value().toString().trimmed().isEmpty()
+        && cboProgrammingProviderID->currentIndex() >= 0;
+    if (entry().AddMode() && !providerChosen) {
+        MsgBox(QStringLiteral("Please Select Programming Provider"), MsgButtons::Information,
+               QStringLiteral("Programming Provider is Required:"));
+        return false;
+    }
     blankNumbersToZero();
     return true;
 }

@@ -1,5 +1,5 @@
 // The promotion entry window driven headless: a new promotion needs its type
-// and draws one number; a promotion with four receiver positions and rep and
+// and its provider and draws one number; a promotion with four receiver positions and rep and
 // installer overrides entered through its child windows and read back; the
 // receiver-level switch; the grids' Add, Edit and Delete; the save question.
 
@@ -78,7 +78,7 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Stores, PromotionWindow, everyStore(), storeName);
 
-TEST_P(PromotionWindow, ANewPromotionNeedsItsTypeAndThenDrawsOneNumber)
+TEST_P(PromotionWindow, ANewPromotionNeedsItsTypeAndProviderAndThenDrawsOneNumber)
 {
     frmPromotionAdd* w = open(-1, 0);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Enter New Promotions"));
@@ -105,8 +105,19 @@ TEST_P(PromotionWindow, ANewPromotionNeedsItsTypeAndThenDrawsOneNumber)
     }
     EXPECT_EQ(windowOpeners().openWindows().size(), 1);
 
+    // Nor without its provider: the listings show a promotion with its
+    // provider only, so one stored without would be lost to sight.
     messages.clear();
     w->cboPromotionTypeID->setValue(1);
+    w->cmdNew()->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("Please Select Programming Provider"));
+    EXPECT_EQ(messages.last().title, QStringLiteral("Programming Provider is Required:"));
+    EXPECT_EQ(counter("PromoID"), 0);
+    EXPECT_EQ(scalar("SELECT Count(*) FROM tblPromotion"), 0);
+
+    messages.clear();
+    w->cboProgrammingProviderID->setValue(1);
     w->cmdNew()->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(counter("PromoID"), 1);

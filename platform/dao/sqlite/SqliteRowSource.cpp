@@ -3,6 +3,7 @@
 #include "platform/dao/sqlite/Catalogue.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/ExpressionTypes.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/sqlite/DialectFunctions.h"
@@ -248,7 +249,10 @@ std::optional<TableKeys> SqliteRowSource::tableKeys(const QList<sqltext::TableRe
 std::optional<std::vector<store::ResultColumn>> SqliteRowSource::describeRowsByKey(const QString& sql)
 {
     const Statement probe = prepare(sql);
-    return describedColumns(probe.get(), sqlite3_column_count(probe.get()));
+    const int count = sqlite3_column_count(probe.get());
+    std::vector<store::ResultColumn> columns = describedColumns(probe.get(), count);
+    computeExpressionTypes(columns, static_cast<std::size_t>(count - m_shape.width));
+    return columns;
 }
 
 bool SqliteRowSource::expandView(TableKeys& keys, const QString& from, const QString& selectList)
@@ -344,34 +348,61 @@ std::vector<store::ResultColumn> SqliteRowSource::describedColumns(sqlite3_stmt*
 void SqliteRowSource::describeColumns(sqlite3_stmt* statement, int count)
 {
     m_list.m_columns.clear();
-    for (const store::ResultColumn& c : describedColumns(statement, count)) {
+    std::vector<store::ResultColumn> columns = describedColumns(statement, count);
+    computeExpressionTypes(columns, static_cast<std::size_t>(count));
+    for (const store::ResultColumn& c : columns) {
         m_list.m_columns.push_back(m_list.placedColumn(c.name, c.type, c.size, c.table, c.origin));
     }
 }
 
-void SqliteRowSource::computeExpressionTypes()
+std::optional<std::pair<int, int>> SqliteRowSource::declaredTypeOf(const QString& column) const
+{
+    const QByteArray probe =
+        (QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + m_list.m_parts->fromClause).toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(m_handle, probe.constData(), static_cast<int>(probe.size()), &raw, nullptr) != SQLITE_OK) {
+        // Not a column of the statement's tables: its type is not told.
+        sqlite3_finalize(raw);
+        return std::nullopt;
+    }
+    const Statement statement(raw);
+    const QString declared = utf8Text(sqlite3_column_decltype(raw, 0));
+    if (declared.isEmpty()) { return std::nullopt; }
+    int size = 0;
+    const int type = typeFromDeclared(declared, &size);
+    return std::pair{type, size};
+}
+
+void SqliteRowSource::computeExpressionTypes(std::vector<store::ResultColumn>& columns, std::size_t count) const
 {
     if (!m_list.m_parts) { return; }
     const QList<sqltext::SelectItem> items = sqltext::selectItems(m_list.m_parts->selectList);
-    if (items.size() != static_cast<qsizetype>(m_list.m_columns.size())) { return; }
-    for (std::size_t i = 0; i < m_list.m_columns.size(); ++i) {
-        Column& c = m_list.m_columns[i];
+    if (items.size() != static_cast<qsizetype>(count)) { return; }
+    // The statement as written, where a date is still told from a text: the
+    // file answers a date expression as the date's text, the server as a date.
+    std::optional<QList<sqltext::SelectItem>> written;
+    for (std::size_t i = 0; i < count; ++i) {
+        store::ResultColumn& c = columns[i];
         if (c.type != 0) { continue; }
         const auto aggregate = sqltext::aggregateOfColumn(items[static_cast<qsizetype>(i)].expression);
-        if (!aggregate) { continue; }
-        // The column inside, as its table declares it.
-        const QByteArray probe =
-            (QStringLiteral("SELECT ") + aggregate->second + QStringLiteral(" FROM ") + m_list.m_parts->fromClause).toUtf8();
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(m_handle, probe.constData(), static_cast<int>(probe.size()), &raw, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(raw);
+        if (!aggregate) {
+            if (!written) {
+                const auto parts = sqltext::parseSelect(m_list.m_source.sql);
+                written = parts ? sqltext::selectItems(parts->selectList) : QList<sqltext::SelectItem>();
+            }
+            if (written->size() == items.size()) {
+                const auto columnType = [this](const QString& column) {
+                    const auto declared = declaredTypeOf(column);
+                    return declared ? declared->first : 0;
+                };
+                c.type = sqltext::dateTypeOf((*written)[static_cast<qsizetype>(i)].expression, columnType);
+            }
             continue;
         }
-        const Statement statement(raw);
-        const QString declared = utf8Text(sqlite3_column_decltype(raw, 0));
-        if (declared.isEmpty()) { continue; }
-        int size = 0;
-        const int inner = typeFromDeclared(declared, &size);
+        // The column inside, as its table declares it.
+        const auto declared = declaredTypeOf(aggregate->second);
+        if (!declared) { continue; }
+        const auto [inner, size] = *declared;
         const QString& fn = aggregate->first;
         const bool numeric = inner == dbByte || inner == dbInteger || inner == dbLong || inner == dbSingle
                              || inner == dbDouble || inner == dbBigInt || inner == dbDecimal;
@@ -392,7 +423,6 @@ void SqliteRowSource::readCopy()
 {
     const Statement statement = prepare(m_list.m_sql);
     describeColumns(statement.get(), sqlite3_column_count(statement.get()));
-    computeExpressionTypes();
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
         qint64 serial = 0;
@@ -413,7 +443,6 @@ bool SqliteRowSource::startCursor()
     const Statement first = prepare(m_list.cursorSql());
     if (!m_list.keyed()) {
         describeColumns(first.get(), sqlite3_column_count(first.get()));
-        computeExpressionTypes();
     }
     m_list.reuseKeyMemory();
     m_list.m_touchedKeys.resize(static_cast<std::size_t>(m_shape.width));
@@ -490,7 +519,6 @@ bool SqliteRowSource::startCopyOnReader()
         return false;
     }
     describeColumns(m_statement.get(), sqlite3_column_count(m_statement.get()));
-    computeExpressionTypes();
     m_list.m_complete = false;
     for (long rows = 0; rows < kRowsReadAtOnce; ++rows) {
         if (!m_list.stepCursor(false)) { return true; }

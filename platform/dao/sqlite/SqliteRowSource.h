@@ -9,6 +9,7 @@
 #include "platform/dao/RowSource.h"
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <utility>
 
@@ -91,7 +92,12 @@ private:
     bool expandView(TableKeys& keys, const QString& from, const QString& selectList);
     static std::vector<store::ResultColumn> describedColumns(sqlite3_stmt* statement, int count);
     void describeColumns(sqlite3_stmt* statement, int count);
-    void computeExpressionTypes();
+    // The types of the first `count` columns that SQLite does not tell (an
+    // aggregate of a column, a date expression).
+    void computeExpressionTypes(std::vector<store::ResultColumn>& columns, std::size_t count) const;
+    // The field type and size a column of the statement's tables is declared
+    // with; nothing for what is no such column.
+    std::optional<std::pair<int, int>> declaredTypeOf(const QString& column) const;
 
     // The list read as the caller goes.
     bool startCursor();

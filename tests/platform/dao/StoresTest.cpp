@@ -621,6 +621,50 @@ TEST_P(Expressions, DateArithmeticAnswersTheSameDateOnEachStore)
     EXPECT_EQ(count(QStringLiteral("Since BETWEEN #2/28/2024# + 1 AND DateAdd('d', 1, #2/29/2024#)")), 1);
 }
 
+// A listing's date expression is a date on each store, as a date field is:
+// its field says so and its value is a date, where a file would otherwise
+// answer the date's text and the server a date and time.
+TEST_P(Expressions, AListingsDateExpressionIsADateOnEachStore)
+{
+    struct Case {
+        const char* expression;
+        int type;            // the field's type; 0: anything but a date
+        const char* answer;  // as written, for a date
+    };
+    const Case cases[] = {
+        {"DateAdd('d', 1, #1/31/2024#)", dbDate, "2024-02-01"},
+        {"DateAdd('h', 2, Since)", dbDate, "2024-02-29 15:45:10"},
+        {"#1/31/2024# + 1", dbDate, "2024-02-01"},
+        {"1 + DateValue(Since)", dbDate, "2024-03-01"},
+        {"Since - 1", dbDate, "2024-02-28 13:45:10"},
+        {"(Customers.Since) + Balance - 2", dbDate, "2024-03-11 01:45:10"},
+        {"DateSerial(2024, 2, 30)", dbDate, "2024-03-01"},
+        {"CDate('3/1/2024')", dbDate, "2024-03-01"},
+        {"#3/1/2024#", 0, nullptr},
+        {"Since - #2/28/2024#", 0, nullptr},
+        {"Year(Since) + 1", 0, nullptr},
+        {"LastName & ''", 0, nullptr},
+        {"Since & ''", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        try {
+            auto rs = db->OpenRecordset(QStringLiteral("SELECT ") + QString::fromUtf8(c.expression)
+                                        + QStringLiteral(" AS X, LastName FROM Customers WHERE CustNum = 1"));
+            if (c.type == dbDate) {
+                EXPECT_EQ(rs->Fields(0).Type(), dbDate);
+                const QVariant v = rs->Fields(0).Value();
+                EXPECT_EQ(v.typeId(), QMetaType::QDateTime) << v.typeName();
+                EXPECT_EQ(asWritten(v), QLatin1String(c.answer));
+            } else {
+                EXPECT_NE(rs->Fields(0).Type(), dbDate);
+            }
+        } catch (const AppError& e) {
+            ADD_FAILURE() << e.description().toStdString();
+        }
+    }
+}
+
 // On the server the connection's own schema comes first on its search path:
 // anyone who may make objects there could make a function with the name and
 // arguments of one of the engine's, which would be found first.
