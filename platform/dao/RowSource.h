@@ -274,7 +274,10 @@ public:
     virtual bool givesEngineTypes() const = 0;
     // Values by key: the rows `wanted` into `page`.
     virtual void readByKeys(KeyedRows& wanted, RowPage& page) = 0;
-    virtual long countAll() = 0;
+    // The number of the list's rows as the store counts them (`countSql`
+    // the list's statement of the count, where the store counts by it);
+    // nothing where the rows are to be read instead.
+    virtual std::optional<qint64> countRows(const std::function<QString()>& countSql) = 0;
 
     // Writes: one statement of the layer's own, its values bound in order;
     // the first column of the row it returned, if any.

@@ -675,13 +675,12 @@ void ServerRowSource::closeCursor() { m_cursorRows.reset(); }
 
 void ServerRowSource::releaseStatements() { m_serverPage.reset(); }
 
-long ServerRowSource::countAll()
+std::optional<qint64> ServerRowSource::countRows(const std::function<QString()>& countSql)
 {
-    if (const auto counted = countOnServer()) { return std::max(m_list.size(), *counted); }
-    // The rest of the keys, in the transaction the cursor read in: the
-    // rows as the list will show them.
-    m_list.complete();
-    return m_list.size();
+    Q_UNUSED(countSql);
+    // Where it does not count them, the list reads the rest of the keys, in
+    // the transaction the cursor read in: the rows as the list will show them.
+    return countOnServer();
 }
 
 std::optional<qint64> ServerRowSource::writeRow(const QString& sql, const QVariantList& values)

@@ -71,7 +71,7 @@ public:
 
     bool givesEngineTypes() const override { return true; }
     void readByKeys(KeyedRows& wanted, RowPage& page) override;
-    long countAll() override;
+    std::optional<qint64> countRows(const std::function<QString()>& countSql) override;
 
     std::optional<qint64> writeRow(const QString& sql, const QVariantList& values) override;
     qint64 insertRow(const QString& sql, const QVariantList& values, const QString& keyName) override;

@@ -1054,13 +1054,12 @@ void SqliteRowSource::releaseStatements()
     m_dense.reset();
 }
 
-long SqliteRowSource::countAll()
+std::optional<qint64> SqliteRowSource::countRows(const std::function<QString()>& countSql)
 {
-    const Statement statement = prepare(m_list.countSql());
+    const Statement statement = prepare(countSql());
     const int rc = sqlite3_step(statement.get());
     if (rc != SQLITE_ROW) { fail(); }
-    // Never fewer than the rows listed already.
-    return std::max(m_list.size(), static_cast<long>(sqlite3_column_int64(statement.get(), 0)));
+    return sqlite3_column_int64(statement.get(), 0);
 }
 
 std::optional<qint64> SqliteRowSource::writeRow(const QString& sql, const QVariantList& values)
