@@ -329,7 +329,7 @@ void RowSet::resolveKeys()
         // The rows as read by key; a table without keys the store reads them
         // by fails here.
         const auto described = m_rowSource->describeRowsByKey(rowsByKeySql(QStringLiteral("1 = 0")));
-        if (described) { takeKeyedColumns(*described); }
+        if (described) { takeColumns(*described, m_width); }
     } catch (const AppError&) {
         // Read as a copy; a statement the store refuses fails again there.
         readAsCopy();
@@ -366,10 +366,10 @@ void RowSet::readKeys()
     if (sortHere) { sortKeys(); }
 }
 
-void RowSet::takeKeyedColumns(const std::vector<store::ResultColumn>& described)
+void RowSet::takeColumns(const std::vector<store::ResultColumn>& described, int keys)
 {
     m_columns.clear();
-    for (std::size_t i = 0; i + static_cast<std::size_t>(m_width) < described.size(); ++i) {
+    for (std::size_t i = 0; i + static_cast<std::size_t>(keys) < described.size(); ++i) {
         const store::ResultColumn& c = described[i];
         m_columns.push_back(placedColumn(c.name, c.type, c.size, c.table, c.origin));
     }
@@ -766,6 +766,14 @@ void RowSet::keepCursorRow(qint64 serial)
     if (m_stamp != m_cursor.stamp) { return; }
     m_rowSource->takeCursorRow(fillPage(), serial);
     if (static_cast<long>(m_fill->rows.size()) >= kLastPage) { flushFill(); }
+}
+
+void RowSet::startListing()
+{
+    m_keys.clear();
+    reuseKeyMemory();
+    m_touchedKeys.resize(static_cast<std::size_t>(m_width));
+    m_firstStamp = m_stamp;
 }
 
 void RowSet::beforeCursor(bool askOthers)

@@ -192,8 +192,9 @@ private:
     // from, and how its rows are told (their tables' keys) and laid out.
     void layOut();
     void resolveKeys();
-    // The columns of the rows as read by key, as the store described them (the keys last).
-    void takeKeyedColumns(const std::vector<store::ResultColumn>& described);
+    // The columns of the rows as the store described them, but the last
+    // `keys` (a keyed list's rows as read by key).
+    void takeColumns(const std::vector<store::ResultColumn>& described, int keys);
     // The keys of the list's rows, in its order unless not `inOrder` (after
     // the select list where the order or the condition names its aliases).
     QString keysSql(bool inOrder = true);
@@ -302,6 +303,9 @@ private:
     }
     void checkCursor();
     void keepCursorRow(qint64 serial);
+    // The statement that lists the rows as the caller goes starts: the keys
+    // listed from here on, on the data as it stands now.
+    void startListing();
     // A statement that lists the rows is about to be made on the reading
     // connection: the cache is checked (other workstations' writes asked for
     // where `askOthers`), and lists that read the data as it was let go.

@@ -183,10 +183,7 @@ void ServerRowSource::readCopyOnServer()
     const auto statement = prepareOnServer(m_list.m_sql);
     bool described = false;
     auto describe = [&] {
-        m_list.m_columns.clear();
-        for (const store::ResultColumn& c : statement->resultColumns()) {
-            m_list.m_columns.push_back(m_list.placedColumn(c.name, c.type, c.size, c.table, c.origin));
-        }
+        m_list.takeColumns(statement->resultColumns(), 0);
         described = true;
     };
     while (statement->step()) {
@@ -253,9 +250,7 @@ bool ServerRowSource::startCursorOnServer()
     if (own.inTransaction()) { return false; }
     m_serverReader = own.reader();
     if (!m_serverReader) { return false; }
-    m_list.m_keys.clear();
-    m_list.m_touchedKeys.resize(static_cast<std::size_t>(m_shape.width));
-    m_list.m_firstStamp = m_list.m_stamp;
+    m_list.startListing();
     m_list.m_complete = false;
     // Other workstations' writes were asked for just now as the list
     // opened, or are looked for as the cursor begins the transaction.
@@ -277,7 +272,7 @@ bool ServerRowSource::startCursorOnServer()
         return true;
     }
     if (m_describeFromCursor) {
-        m_list.takeKeyedColumns(m_cursorRows->resultColumns());
+        m_list.takeColumns(m_cursorRows->resultColumns(), m_shape.width);
         m_list.markWritable();
     }
     if (any) {

@@ -347,12 +347,9 @@ std::vector<store::ResultColumn> SqliteRowSource::describedColumns(sqlite3_stmt*
 
 void SqliteRowSource::describeColumns(sqlite3_stmt* statement, int count)
 {
-    m_list.m_columns.clear();
     std::vector<store::ResultColumn> columns = describedColumns(statement, count);
     computeExpressionTypes(columns, static_cast<std::size_t>(count));
-    for (const store::ResultColumn& c : columns) {
-        m_list.m_columns.push_back(m_list.placedColumn(c.name, c.type, c.size, c.table, c.origin));
-    }
+    m_list.takeColumns(columns, 0);
 }
 
 std::optional<std::pair<int, int>> SqliteRowSource::declaredTypeOf(const QString& column) const
@@ -444,10 +441,8 @@ bool SqliteRowSource::startCursor()
     if (!m_list.keyed()) {
         describeColumns(first.get(), sqlite3_column_count(first.get()));
     }
-    m_list.reuseKeyMemory();
-    m_list.m_touchedKeys.resize(static_cast<std::size_t>(m_shape.width));
+    m_list.startListing();
     const quint64 stamp = m_list.m_stamp;
-    m_list.m_firstStamp = stamp;
     int rc = SQLITE_ROW;
     long rows = 0;
     const int sortsBefore = sqlite3_stmt_status(first.get(), SQLITE_STMTSTATUS_SORT, 0);
