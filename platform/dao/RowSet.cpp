@@ -10,6 +10,7 @@
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -704,7 +705,7 @@ void RowSet::complete()
 
 bool RowSet::stepCursor(bool keep)
 {
-    const std::optional<qint64> listed = m_rowSource->stepRow();
+    const std::optional<qint64> listed = listNextRow();
     if (!listed) { return false; }
     const qint64 serial = *listed;
     m_cursor.serial = serial;
@@ -801,15 +802,60 @@ void RowSet::asListed(qint64* keys) const
     }
 }
 
-bool RowSet::listedAlready(qint64* keys)
+std::optional<qint64> RowSet::listNextRow()
 {
-    asListed(keys);
-    return serialOfKeys(keys).has_value();
+    if (!cursorOpen()) { return std::nullopt; }
+    auto stopped = [this] {
+        finishCursor();
+        m_lost = true;
+        m_rowSource->resumeCursor();
+        return cursorOpen();
+    };
+    if (!m_rowSource->readsOn() && !stopped()) { return std::nullopt; }
+    std::array<qint64, kMostTables> keys{};
+    for (;;) {
+        if (m_cursor.pending) {
+            m_cursor.pending = false;
+        } else {
+            RowSource::Step step = RowSource::Step::End;
+            try {
+                step = m_rowSource->stepCursor();
+            } catch (const AppError&) {
+                finishCursor();
+                m_lost = true;
+                throw;
+            }
+            if (step == RowSource::Step::Stopped) {
+                if (!stopped()) { return std::nullopt; }
+                continue;
+            }
+            if (step == RowSource::Step::End) {
+                finishCursor();
+                m_complete = true;
+                m_lost = false;
+                return std::nullopt;
+            }
+        }
+        if (!keyed()) {
+            qint64 serial = 0;
+            m_rowSource->takeCursorRow(nextCopyRow(serial), serial);
+            return serial;
+        }
+        m_rowSource->cursorKeys(keys.data());
+        asListed(keys.data());
+        if (m_skipListed && serialOfKeys(keys.data())) { continue; }
+        return appendKeys(keys.data());
+    }
 }
 
 qint64 RowSet::listKeys(qint64* keys)
 {
     asListed(keys);
+    return appendKeys(keys);
+}
+
+qint64 RowSet::appendKeys(const qint64* keys)
+{
     m_keys.insert(m_keys.end(), keys, keys + m_width);
     const qint64 serial = m_count++;
     if (m_listed || m_keysIndexed) { listSerial(serial); }

@@ -285,6 +285,8 @@ private:
     bool reachSlow(long index, bool keepPassed);
     // Steps the statement to the next listed row; false at the end of the rows.
     bool stepCursor(bool keep);
+    // Steps the statement to the next row not listed yet and lists it.
+    std::optional<qint64> listNextRow();
     void resumeCursor();
     void finishCursor();
     void releaseCursor();
@@ -315,9 +317,10 @@ private:
     // Listing the rows a statement gives, by their keys as the store has
     // them: a key this list changed is taken as it changed it (in place).
     void asListed(qint64* keys) const;
-    bool listedAlready(qint64* keys);
     // Lists the row; its serial.
     qint64 listKeys(qint64* keys);
+    // The same for keys taken as listed already.
+    qint64 appendKeys(const qint64* keys);
     // The page the next row of a copy goes into, and the row's serial.
     RowPage& nextCopyRow(qint64& serial);
     // The page of the rows the cursor passed, kept for when they are visited.

@@ -250,13 +250,24 @@ public:
     // The list read as the caller goes.
     virtual bool cursorOpen() const = 0;
     virtual QVariant cursorValue(int column) const = 0;
-    // Steps the moving statement and lists the row it stands on; nothing at
-    // the end of the rows.
-    virtual std::optional<qint64> stepRow() = 0;
+    // Whether the moving statement still reads where it began (the server's
+    // reading transaction may have ended meanwhile); the list goes on from
+    // where it is where it does not (resumeCursor).
+    virtual bool readsOn() const = 0;
+    enum class Step {
+        Row,       // it stands on its next row
+        End,       // the end of the rows
+        Stopped,   // not the end: it stopped reading (readsOn)
+    };
+    // Steps the moving statement.
+    virtual Step stepCursor() = 0;
+    // The keys of the row it stands on (the shape's width of them).
+    virtual void cursorKeys(qint64* keys) const = 0;
     virtual void resumeCursor() = 0;
     // Lists every row not listed yet.
     virtual void completeRows() = 0;
-    // Keeps the values of the row the statement stands on with the rows passed.
+    // Keeps the values of the row the statement stands on with the rows
+    // passed (a copy's: its values).
     virtual void takeCursorRow(RowPage& page, qint64 serial) = 0;
     virtual void keepLastPlace() = 0;
     virtual void closeCursor() = 0;

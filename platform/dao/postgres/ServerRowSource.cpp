@@ -308,60 +308,6 @@ void ServerRowSource::keysOnServer(const store::Statement& statement, int first,
     m_list.asListed(keys);
 }
 
-bool ServerRowSource::stepRowOnServer()
-{
-    if (!m_cursorRows) { return false; }
-    if (m_cursorTransaction != m_serverReader->generation()) {
-        // The transaction it read in ended (another list's statement failed
-        // there): the list goes on from where it is, as after a pause.
-        m_list.finishCursor();
-        m_list.m_lost = true;
-        resumeCursorOnServer();
-        if (!m_cursorRows) { return false; }
-    }
-    const int first = static_cast<int>(m_list.m_columns.size());
-    std::vector<qint64> keys(static_cast<std::size_t>(m_shape.width));
-    for (;;) {
-        if (m_list.m_cursor.pending) {
-            m_list.m_cursor.pending = false;
-        } else {
-            bool more = false;
-            try {
-                more = stepServerCursor();
-            } catch (const AppError&) {
-                m_list.finishCursor();
-                m_list.m_lost = true;
-                throw;
-            }
-            if (!more && m_cursorTransaction != m_serverReader->generation()) {
-                // Not the end: the transaction it read in ended.
-                m_list.finishCursor();
-                m_list.m_lost = true;
-                resumeCursorOnServer();
-                if (!m_cursorRows) { return false; }
-                continue;
-            }
-            if (!more) {
-                m_list.finishCursor();
-                m_list.m_complete = true;
-                m_list.m_lost = false;
-                return false;
-            }
-        }
-        if (!m_list.m_skipListed) { return true; }
-        for (int ref = 0; ref < m_shape.width; ++ref) { keys[static_cast<std::size_t>(ref)] = serverKey(*m_cursorRows, first + ref); }
-        if (!m_list.listedAlready(keys.data())) { return true; }
-    }
-}
-
-qint64 ServerRowSource::listRowOnServer()
-{
-    const int first = static_cast<int>(m_list.m_columns.size());
-    std::array<qint64, kMostTables> keys;
-    for (int ref = 0; ref < m_shape.width; ++ref) { keys[static_cast<std::size_t>(ref)] = serverKey(*m_cursorRows, first + ref); }
-    return m_list.listKeys(keys.data());
-}
-
 QVariant ServerRowSource::cursorValue(int column) const { return m_cursorRows->value(column); }
 
 bool ServerRowSource::stepServerCursor()
@@ -654,10 +600,23 @@ QHash<QString, FieldMeta> ServerRowSource::fieldMeta(const QString& table)
 
 QStringList ServerRowSource::columnNames(const QString& table) { return server().columnNames(table); }
 
-std::optional<qint64> ServerRowSource::stepRow()
+bool ServerRowSource::readsOn() const
 {
-    if (!stepRowOnServer()) { return std::nullopt; }
-    return listRowOnServer();
+    // The transaction it read in ends where another list's statement fails there.
+    return m_cursorTransaction == m_serverReader->generation();
+}
+
+RowSource::Step ServerRowSource::stepCursor()
+{
+    if (stepServerCursor()) { return Step::Row; }
+    // Not the end where the transaction it read in ended.
+    return readsOn() ? Step::End : Step::Stopped;
+}
+
+void ServerRowSource::cursorKeys(qint64* keys) const
+{
+    const int first = m_cursorRows->columnCount() - m_shape.width;
+    for (int ref = 0; ref < m_shape.width; ++ref) { keys[ref] = serverKey(*m_cursorRows, first + ref); }
 }
 
 void ServerRowSource::resumeCursor() { resumeCursorOnServer(); }

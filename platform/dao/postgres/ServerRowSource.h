@@ -58,7 +58,9 @@ public:
 
     bool cursorOpen() const override { return m_cursorRows != nullptr; }
     QVariant cursorValue(int column) const override;
-    std::optional<qint64> stepRow() override;
+    bool readsOn() const override;
+    Step stepCursor() override;
+    void cursorKeys(qint64* keys) const override;
     void resumeCursor() override;
     void completeRows() override;
     void takeCursorRow(RowPage& page, qint64 serial) override;
@@ -134,9 +136,6 @@ private:
     bool firstStepBesideCursor(store::Statement& statement);
     // Steps the server's cursor, counting the rows it passed.
     bool stepServerCursor();
-    // Steps the server's cursor to its next row not listed yet; false at the end.
-    bool stepRowOnServer();
-    qint64 listRowOnServer();
     void keysOnServer(const store::Statement& statement, int first, qint64* keys) const;
     // A copy's rows on the server, tested together by their values, each row
     // beside rows of the statement's own that give the values their columns'

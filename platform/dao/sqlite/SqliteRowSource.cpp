@@ -614,14 +614,6 @@ void SqliteRowSource::prepareCursor(const QString& sql, const QVariantMap& param
     m_list.cursorStarted();
 }
 
-bool SqliteRowSource::listedAlready(sqlite3_stmt* statement)
-{
-    if (m_shape.width == 0) { return false; }
-    std::array<qint64, kMostTables> keys;
-    readKeys(statement, keys.data());
-    return m_list.listedAlready(keys.data());
-}
-
 void SqliteRowSource::readKeys(sqlite3_stmt* statement, qint64* keys) const
 {
     const int first = sqlite3_column_count(statement) - m_shape.width;
@@ -997,34 +989,15 @@ QVariant SqliteRowSource::cursorValue(int column) const
     return readColumn(m_statement.get(), column, m_list.m_columns[static_cast<std::size_t>(column)].type);
 }
 
-std::optional<qint64> SqliteRowSource::stepRow()
+RowSource::Step SqliteRowSource::stepCursor()
 {
-    sqlite3_stmt* statement = m_statement.get();
-    if (!statement) { return std::nullopt; }
-    RowSet::Cursor& cursor = m_list.m_cursor;
-    int rc = SQLITE_ROW;
-    do {
-        if (cursor.pending) {
-            cursor.pending = false;
-        } else {
-            rc = sqlite3_step(statement);
-        }
-        if (rc == SQLITE_DONE) {
-            m_list.finishCursor();
-            m_list.m_complete = true;
-            m_list.m_lost = false;
-            return std::nullopt;
-        }
-        if (rc != SQLITE_ROW) {
-            const int code = sqlite3_extended_errcode(m_reader);
-            const QString message = QString::fromUtf8(sqlite3_errmsg(m_reader));
-            m_list.finishCursor();
-            m_list.m_lost = true;
-            raiseSqliteError(code, message, m_db.Name());
-        }
-    } while (m_list.m_skipListed && listedAlready(statement));
-    return listRow(statement, false);
+    const int rc = sqlite3_step(m_statement.get());
+    if (rc == SQLITE_ROW) { return Step::Row; }
+    if (rc == SQLITE_DONE) { return Step::End; }
+    raiseSqliteError(sqlite3_extended_errcode(m_reader), QString::fromUtf8(sqlite3_errmsg(m_reader)), m_db.Name());
 }
+
+void SqliteRowSource::cursorKeys(qint64* keys) const { readKeys(m_statement.get(), keys); }
 
 void SqliteRowSource::completeRows()
 {

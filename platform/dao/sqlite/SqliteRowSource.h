@@ -43,7 +43,9 @@ public:
 
     bool cursorOpen() const override { return m_statement != nullptr; }
     QVariant cursorValue(int column) const override;
-    std::optional<qint64> stepRow() override;
+    bool readsOn() const override { return true; }
+    Step stepCursor() override;
+    void cursorKeys(qint64* keys) const override;
     void resumeCursor() override;
     void completeRows() override;
     void takeCursorRow(RowPage& page, qint64 serial) override;
@@ -113,8 +115,6 @@ private:
     bool seekCursor(const QVariantList& values, bool throughIndex);
     // Makes the moving statement; its callers have it let go after a while (scheduleRelease).
     void prepareCursor(const QString& sql, const QVariantMap& params);
-    // Whether the row the statement stands on is listed already (by its keys).
-    bool listedAlready(sqlite3_stmt* statement);
     // Lists the row the statement stands on (its keys, or its values in the
     // copy); with `keepValues`, a keyed row's values are kept with the pages.
     qint64 listRow(sqlite3_stmt* statement, bool keepValues);
