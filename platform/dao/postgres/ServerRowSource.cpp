@@ -341,9 +341,7 @@ void ServerRowSource::completeOnServer()
         if (first < 0) { first = rest->columnCount() - m_shape.width; }
         keysOnServer(*rest, first, keys.data());
         if (m_list.m_skipListed && m_list.serialOfKeys(keys.data())) { continue; }
-        m_list.m_keys.insert(m_list.m_keys.end(), keys.begin(), keys.end());
-        const qint64 serial = m_list.m_count++;
-        if (m_list.m_listed || m_list.m_keysIndexed) { m_list.listSerial(serial); }
+        m_list.appendKeys(keys.data());
     }
     m_list.m_complete = true;
     m_list.m_lost = false;
