@@ -10,6 +10,7 @@
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -273,10 +274,127 @@ void RowSet::keepLayout()
 
 RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
 {
-    m_rowSource = RowSource::of(*this);
+    m_rowSource = RowSource::of(*this, *m_source.db, m_source.params);
     m_askingCheap = m_rowSource->askingIsCheap();
-    m_rowSource->layOut();
+    layOut();
     markWritable();
+}
+
+void RowSet::layOut()
+{
+    const bool copy = m_source.type == dbOpenSnapshot || m_source.type == dbOpenForwardOnly;
+    m_sql = m_rowSource->storeStatement(m_source.sql);
+    m_stamp = m_rowSource->openingStamp(copy);
+    noteAsked();
+    if (useKeptLayout(m_rowSource->schemaVersion())) {
+        tellShape();
+        return;
+    }
+    m_firstOwn = m_rowSource->firstOwnParameter(m_sql);
+    tellShape();
+    m_parts = sqltext::parseSelect(m_sql);
+    if (m_parts && !copy) { m_rowSource->takeClauses(*m_parts, m_sql); }
+    if (m_parts) {
+        m_from = m_parts->fromClause;
+        m_selectList = m_parts->selectList;
+    }
+    // Rows without an order of their own are listed by every table's key,
+    // where which joins add no row is not told by the tables' rows.
+    if (!m_rowSource->tellsJoinsByRows()) { m_orderJoins = std::vector<char>{}; }
+    if (!copy) { resolveKeys(); }
+    keepLayout();
+}
+
+void RowSet::resolveKeys()
+{
+    const auto refs = keyableTables();
+    if (!refs || refs->isEmpty()) { return; }
+    auto keys = m_rowSource->tableKeys(*refs, m_from, m_selectList);
+    if (!keys) { return; }
+    if (keys->view) {
+        m_view = std::move(keys->view);
+        m_from = keys->from;
+        m_selectList = keys->selectList;
+    }
+    m_tables = keys->tables;
+    m_keyExprs = keys->keyExprs;
+    m_keyNames = keys->keyNames;
+    m_width = static_cast<int>(m_tables.size());
+    QStringList aliases;
+    for (const sqltext::SelectItem& item : sqltext::selectItems(m_parts->selectList)) {
+        if (!item.alias.isEmpty()) { aliases << item.alias; }
+    }
+    m_keysWithList = sqltext::refersToNames(m_parts->where, aliases) || sqltext::refersToNames(m_parts->orderBy, aliases, true);
+    tellShape();
+    try {
+        // The rows as read by key; a table without keys the store reads them
+        // by fails here.
+        const auto described = m_rowSource->describeRowsByKey(rowsByKeySql(QStringLiteral("1 = 0")));
+        if (described) { takeColumns(*described, m_width); }
+    } catch (const AppError&) {
+        // Read as a copy; a statement the store refuses fails again there.
+        readAsCopy();
+    }
+}
+
+QString RowSet::keysSql(bool inOrder)
+{
+    const QString order = listOrder();
+    QString sql = QStringLiteral("SELECT ") + (m_keysWithList ? m_selectList + QStringLiteral(", ") : QString()) + keyColumns()
+                  + QStringLiteral(" FROM ") + m_from;
+    if (!m_parts->where.isEmpty()) { sql += QStringLiteral(" WHERE ") + m_parts->where; }
+    if (inOrder) { sql += QStringLiteral(" ORDER BY ") + order; }
+    if (!m_parts->tail.isEmpty()) { sql += u' ' + m_parts->tail; }
+    return sql;
+}
+
+void RowSet::readKeys()
+{
+    // Without an order of their own, rows are listed in the order of their
+    // tables (the same on every reading); where the store lists them as the
+    // keys sort here, the keys are sorted here, so that the engine may read
+    // them from the smallest index that holds them.
+    const bool sortHere = m_parts->orderBy.isEmpty() && m_parts->tail.isEmpty() && m_rowSource->missingKeysSortFirst();
+    const QString sql = keysSql(!sortHere);
+    m_keys.clear();
+    reuseKeyMemory();
+    m_rowSource->eachKeys(sql, -1, [this](const qint64* keys) {
+        m_keys.insert(m_keys.end(), keys, keys + m_width);
+        return true;
+    });
+    m_count = static_cast<qint64>(m_keys.size()) / m_width;
+    m_complete = true;
+    if (sortHere) { sortKeys(); }
+}
+
+void RowSet::takeColumns(const std::vector<store::ResultColumn>& described, int keys)
+{
+    m_columns.clear();
+    for (std::size_t i = 0; i + static_cast<std::size_t>(keys) < described.size(); ++i) {
+        const store::ResultColumn& c = described[i];
+        m_columns.push_back(placedColumn(c.name, c.type, c.size, c.table, c.origin));
+    }
+}
+
+void RowSet::readAsCopy()
+{
+    m_tables.clear();
+    m_keyNames.clear();
+    m_keyExprs.clear();
+    m_width = 0;
+    m_columns.clear();
+    m_keys.clear();
+    m_rowSource->releaseStatements();
+    tellShape();
+    if (m_parts) {
+        m_from = m_parts->fromClause;
+        m_selectList = m_parts->selectList;
+    }
+}
+
+void RowSet::tellShape()
+{
+    m_rowSource->takeShape(ListShape{m_width, m_keyExprs, m_keyNames, m_firstOwn, keyed() ? rowsByKeySql(QString()) : QString()});
 }
 
 // The count is worked out once per statement while the data stands as it was.
@@ -312,7 +430,16 @@ void RowSet::markWritable()
 std::shared_ptr<RowSet> RowSet::open(Source source)
 {
     std::shared_ptr<RowSet> rows(new RowSet(std::move(source)));
-    rows->m_rowSource->readFirstRows();
+    RowSet& list = *rows;
+    if (!list.m_rowSource->startReading()) {
+        if (list.keyed()) {
+            list.readKeys();
+        } else {
+            list.m_rowSource->readCopy();
+        }
+    }
+    list.m_rowSource->nameAsWritten(list.m_columns, list.m_parts, list.m_sql);
+    list.nameColumnsOnce();
     return rows;
 }
 
@@ -578,7 +705,7 @@ void RowSet::complete()
 
 bool RowSet::stepCursor(bool keep)
 {
-    const std::optional<qint64> listed = m_rowSource->stepRow();
+    const std::optional<qint64> listed = listNextRow();
     if (!listed) { return false; }
     const qint64 serial = *listed;
     m_cursor.serial = serial;
@@ -638,8 +765,114 @@ void RowSet::keepCursorRow(qint64 serial)
     // the same bound and dropped with them when the data changes.
     checkFresh(false);
     if (m_stamp != m_cursor.stamp) { return; }
-    m_rowSource->takeCursorRow(serial);
+    m_rowSource->takeCursorRow(fillPage(), serial);
     if (static_cast<long>(m_fill->rows.size()) >= kLastPage) { flushFill(); }
+}
+
+void RowSet::startListing()
+{
+    m_keys.clear();
+    reuseKeyMemory();
+    m_touchedKeys.resize(static_cast<std::size_t>(m_width));
+    m_firstStamp = m_stamp;
+}
+
+void RowSet::beforeCursor(bool askOthers)
+{
+    checkFresh(askOthers);
+    shareReader();
+}
+
+void RowSet::cursorStarted()
+{
+    m_cursor.serial = -1;
+    m_cursor.pending = false;
+    m_cursor.stamp = m_stamp;
+    m_cursor.values = keyed();
+    m_cursor.checkDue = false;
+    m_cursor.stepsSinceCheck = 0;
+    m_cursor.sinceCheck.start();
+}
+
+void RowSet::asListed(qint64* keys) const
+{
+    if (m_rekeyed.empty()) { return; }
+    for (int ref = 0; ref < m_width; ++ref) {
+        if (const auto it = m_rekeyed.find({ref, keys[ref]}); it != m_rekeyed.end()) { keys[ref] = it->second; }
+    }
+}
+
+std::optional<qint64> RowSet::listNextRow()
+{
+    if (!cursorOpen()) { return std::nullopt; }
+    auto stopped = [this] {
+        finishCursor();
+        m_lost = true;
+        m_rowSource->resumeCursor();
+        return cursorOpen();
+    };
+    if (!m_rowSource->readsOn() && !stopped()) { return std::nullopt; }
+    std::array<qint64, kMostTables> keys{};
+    for (;;) {
+        if (m_cursor.pending) {
+            m_cursor.pending = false;
+        } else {
+            RowSource::Step step = RowSource::Step::End;
+            try {
+                step = m_rowSource->stepCursor();
+            } catch (const AppError&) {
+                finishCursor();
+                m_lost = true;
+                throw;
+            }
+            if (step == RowSource::Step::Stopped) {
+                if (!stopped()) { return std::nullopt; }
+                continue;
+            }
+            if (step == RowSource::Step::End) {
+                finishCursor();
+                m_complete = true;
+                m_lost = false;
+                return std::nullopt;
+            }
+        }
+        if (!keyed()) {
+            qint64 serial = 0;
+            m_rowSource->takeCursorRow(nextCopyRow(serial), serial);
+            return serial;
+        }
+        m_rowSource->cursorKeys(keys.data());
+        asListed(keys.data());
+        if (m_skipListed && serialOfKeys(keys.data())) { continue; }
+        return appendKeys(keys.data());
+    }
+}
+
+qint64 RowSet::listKeys(qint64* keys)
+{
+    asListed(keys);
+    return appendKeys(keys);
+}
+
+qint64 RowSet::appendKeys(const qint64* keys)
+{
+    m_keys.insert(m_keys.end(), keys, keys + m_width);
+    const qint64 serial = m_count++;
+    if (m_listed || m_keysIndexed) { listSerial(serial); }
+    return serial;
+}
+
+RowPage& RowSet::nextCopyRow(qint64& serial)
+{
+    if (m_count % kCopyPage == 0) { m_copy.push_back(pageFor(static_cast<std::size_t>(kCopyPage))); }
+    serial = m_count++;
+    return *m_copy.back();
+}
+
+RowPage& RowSet::fillPage()
+{
+    if (!m_fill) { m_fill = pageFor(static_cast<std::size_t>(kLastPage)); }
+    return *m_fill;
 }
 
 void RowSet::flushFill()
@@ -741,7 +974,7 @@ void RowSet::checkFresh(bool askOthers)
     m_meta.clear();
 }
 
-qint32 RowSet::Page::find(qint64 serial) const
+qint32 RowPage::find(qint64 serial) const
 {
     if (consecutive) {
         const qint64 at = serial - (rows.empty() ? 0 : rows.front().first);
@@ -926,6 +1159,15 @@ RowSet::PagePtr RowSet::newPage(std::size_t rows, std::size_t columns)
     return page;
 }
 
+RowSet::PagePtr RowSet::pageFor(std::size_t rows) const
+{
+    if (!m_rowSource->givesEngineTypes()) { return newPage(rows, m_columns.size()); }
+    PagePtr page(new Page);
+    page->inEngineTypes = true;
+    page->values.reserve(rows * m_columns.size());
+    return page;
+}
+
 void RowSet::keepPage(PagePtr page)
 {
     std::sort(page->rows.begin(), page->rows.end());
@@ -948,7 +1190,12 @@ void RowSet::fetch(const std::vector<qint64>& serials)
         const auto [low, high] = std::minmax_element(serials.begin(), serials.end());
         readUnread(*low, *high + 1);
     }
-    m_rowSource->fetch(serials);
+    KeyedRows wanted(serials, m_keys.data(), m_width);
+    PagePtr page = pageFor(serials.size());
+    m_rowSource->readByKeys(wanted, *page);
+    // Deleted since the keys were read.
+    for (const qint64 serial : wanted.notGiven()) { page->rows.emplace_back(serial, -1); }
+    keepPage(std::move(page));
 }
 
 RowSet::Fresh RowSet::readAfresh(long index)

@@ -50,23 +50,9 @@ struct ResultColumn;
 
 namespace dao::detail {
 
-// The key of a table in which an outer join found no row.
-constexpr qint64 kNoRow = std::numeric_limits<qint64>::min();
-
 // Other workstations' writes are asked for again before a row's values are
 // used once this long has passed since the last asking (ms).
 constexpr qint64 kMillisecondsBetweenAsking = 100;
-
-struct Column {
-    QString name;          // as the Fields collection names it
-    QString resultName;    // as the statement names it
-    int type = 0;          // engine type code; 0 when only the value tells
-    int size = 0;
-    QString table;         // the base table the value comes from, if any
-    QString origin;        // its column there
-    int tableRef = -1;     // keyed rows: which of the row's keys is that table's
-    bool writable = false;
-};
 
 // A find's matches: by serial, 1 meets, 0 does not, -1 not known yet.
 struct MatchSet {
@@ -202,6 +188,22 @@ public:
 
 private:
     explicit RowSet(Source source);
+    // Opening: the statement in the store's terms, the stamp the list starts
+    // from, and how its rows are told (their tables' keys) and laid out.
+    void layOut();
+    void resolveKeys();
+    // The columns of the rows as the store described them, but the last
+    // `keys` (a keyed list's rows as read by key).
+    void takeColumns(const std::vector<store::ResultColumn>& described, int keys);
+    // The keys of the list's rows, in its order unless not `inOrder` (after
+    // the select list where the order or the condition names its aliases).
+    QString keysSql(bool inOrder = true);
+    // Reads every key of the list at once.
+    void readKeys();
+    // Tells the row source the list's shape (ListShape) once laid out.
+    void tellShape();
+    // The list's rows are read as a copy after all (their keys cannot be read).
+    void readAsCopy();
     // The store's halves of the readings.
     friend class RowSource;
     friend class SqliteRowSource;
@@ -210,34 +212,9 @@ private:
     // Asking for other workstations' writes costs next to nothing (RowSource::askingIsCheap).
     bool m_askingCheap = true;
 
-    // Values as SQLite gave them, converted only when a field is read; packed
-    // (nine bytes a value): a large copy is most of its memory.
-#pragma pack(push, 1)
-    struct Cell {
-        union {
-            qint64 integer;
-            double real;
-            struct {
-                quint32 offset;
-                quint32 size;
-            } span;   // text or bytes, in the page's bytes
-        };
-        unsigned char storage;
-    };
-#pragma pack(pop)
-    struct Page {
-        std::vector<Cell> cells;     // rows x columns
-        std::vector<char> bytes;
-        // Values as the store gave them in the engine's types (a server's
-        // rows), where `inEngineTypes`, in place of `cells`.
-        std::vector<QVariant> values;
-        bool inEngineTypes = false;
-        // The rows read into it, by serial (ascending): where their cells
-        // start, or -1 for a row that was no longer there.
-        std::vector<std::pair<qint64, qint32>> rows;
-        bool consecutive = false;    // the serials run without a gap
-        qint32 find(qint64 serial) const;   // -2 when not in the page
-    };
+    // The values of rows read, as the store gave them.
+    using Page = RowPage;
+    using Cell = RowPage::Cell;
     struct Located {
         const Page* page = nullptr;   // nullptr: not read (or no longer good)
         qint32 row = -1;              // -1: the row is gone
@@ -248,6 +225,8 @@ private:
     };
     using PagePtr = std::unique_ptr<Page, PageDeleter>;
     static PagePtr newPage(std::size_t rows, std::size_t columns);
+    // A page for `rows` rows of the list's columns, as its store gives values.
+    PagePtr pageFor(std::size_t rows) const;
     // The statement that lists the rows, on the reading connection.
     struct Cursor {
         qint64 serial = -1;        // the row it stands on, once handed over
@@ -306,6 +285,8 @@ private:
     bool reachSlow(long index, bool keepPassed);
     // Steps the statement to the next listed row; false at the end of the rows.
     bool stepCursor(bool keep);
+    // Steps the statement to the next row not listed yet and lists it.
+    std::optional<qint64> listNextRow();
     void resumeCursor();
     void finishCursor();
     void releaseCursor();
@@ -324,6 +305,26 @@ private:
     }
     void checkCursor();
     void keepCursorRow(qint64 serial);
+    // The statement that lists the rows as the caller goes starts: the keys
+    // listed from here on, on the data as it stands now.
+    void startListing();
+    // A statement that lists the rows is about to be made on the reading
+    // connection: the cache is checked (other workstations' writes asked for
+    // where `askOthers`), and lists that read the data as it was let go.
+    void beforeCursor(bool askOthers);
+    // It was made: it stands before its first row, on the data as it stands.
+    void cursorStarted();
+    // Listing the rows a statement gives, by their keys as the store has
+    // them: a key this list changed is taken as it changed it (in place).
+    void asListed(qint64* keys) const;
+    // Lists the row; its serial.
+    qint64 listKeys(qint64* keys);
+    // The same for keys taken as listed already.
+    qint64 appendKeys(const qint64* keys);
+    // The page the next row of a copy goes into, and the row's serial.
+    RowPage& nextCopyRow(qint64& serial);
+    // The page of the rows the cursor passed, kept for when they are visited.
+    RowPage& fillPage();
     void flushFill();
 
     // The cache: dropped once the data may have changed by anything but this
@@ -342,10 +343,7 @@ private:
     StoredValue stored(const Located& row, int column) const;
     QVariantList storedRow(const Located& row) const;
     // A row's keys as one value, for looking the row up by them.
-    static QByteArray keyBytes(const qint64* keys, int width)
-    {
-        return QByteArray(reinterpret_cast<const char*>(keys), static_cast<qsizetype>(width * sizeof(qint64)));
-    }
+    static QByteArray keyBytes(const qint64* keys, int width) { return KeyedRows::keyBytes(keys, width); }
     qint64 keyOf(qint64 serial, int ref) const { return m_keys[static_cast<std::size_t>(serial * m_width + ref)]; }
 
     // Own writes: the rows they touched are read again, nothing else.
@@ -434,15 +432,6 @@ private:
     std::optional<sqltext::SelectParts> m_parts;
     QString m_from;                        // the FROM clause the list reads (a view expanded)
     QString m_selectList;
-    // A view read as the rows of its tables: its own clauses, the name the
-    // statement knows it by, and its columns with the table column each comes from.
-    struct ViewRows {
-        QString from;
-        QString where;
-        QString qualifier;
-        QStringList columns;
-        std::vector<std::pair<QString, QString>> origins;   // table, column
-    };
     std::optional<ViewRows> m_view;
     QList<sqltext::TableReference> m_tables;
     QStringList m_keyExprs;                // each table's rowid as the statement names it

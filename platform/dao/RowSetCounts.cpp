@@ -16,7 +16,12 @@ namespace dao::detail {
 long RowSet::countAll()
 {
     if (m_complete) { return size(); }
-    return m_rowSource->countAll();
+    // Never fewer than the rows listed already.
+    if (const auto counted = m_rowSource->countRows([this] { return countSql(); })) {
+        return std::max(size(), static_cast<long>(*counted));
+    }
+    complete();
+    return size();
 }
 
 namespace {

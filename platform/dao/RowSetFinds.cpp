@@ -263,7 +263,11 @@ long RowSet::find(const QString& criteria, long start, int step)
     for (long i = start; i >= 0 && i < size(); i += step) {
         const auto serial = static_cast<std::size_t>(serialAt(i));
         if (serial >= set.state.size()) { set.state.resize(static_cast<std::size_t>(m_count), -1); }
-        if (set.state[serial] < 0) { m_rowSource->testRows(set, condition, i, step); }
+        if (set.state[serial] < 0 && keyed()) {
+            set.state[serial] = m_rowSource->rowMeets(set, condition, &m_keys[serial * static_cast<std::size_t>(m_width)]) ? 1 : 0;
+        } else if (set.state[serial] < 0) {
+            m_rowSource->testRows(set, condition, i, step);
+        }
         if (set.state[serial] == 1) { return i; }
     }
     return -1;

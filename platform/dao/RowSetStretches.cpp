@@ -138,6 +138,8 @@ std::optional<qint64> RowSet::countBefore(const std::vector<OrderTerm>& terms, c
     try {
         return m_rowSource->countBy(sql, bound);
     } catch (const AppError&) {
+        // Terms the store cannot compare so: the callers read the rows
+        // rather than count them, which tells the same.
         return std::nullopt;
     }
 }

@@ -8,6 +8,8 @@
 // (ServerRowSource). A list's row source is chosen once, as it opens.
 
 #include "platform/dao/Metadata.h"
+#include "platform/dao/SqlText.h"
+#include "platform/dao/Store.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
@@ -15,10 +17,17 @@
 #include <QtCore/QVariant>
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
+#include <QtCore/QByteArray>
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace dao {
+class Database;
+}
 
 namespace dao::detail {
 
@@ -30,6 +39,152 @@ struct MatchTests {
     virtual ~MatchTests() = default;
 };
 
+// The most tables a keyed list's rows are told by.
+constexpr int kMostTables = 31;
+
+// The key of a table in which an outer join found no row.
+constexpr qint64 kNoRow = std::numeric_limits<qint64>::min();
+
+struct Column {
+    QString name;          // as the Fields collection names it
+    QString resultName;    // as the statement names it
+    int type = 0;          // engine type code; 0 when only the value tells
+    int size = 0;
+    QString table;         // the base table the value comes from, if any
+    QString origin;        // its column there
+    int tableRef = -1;     // keyed rows: which of the row's keys is that table's
+    bool writable = false;
+};
+
+// Rows as a store gave them: a file's values as SQLite gave them, converted
+// only when a field is read, or a server's values in the engine's types.
+struct RowPage {
+    // Packed (nine bytes a value): a large copy is most of its memory.
+#pragma pack(push, 1)
+    struct Cell {
+        union {
+            qint64 integer;
+            double real;
+            struct {
+                quint32 offset;
+                quint32 size;
+            } span;   // text or bytes, in the page's bytes
+        };
+        unsigned char storage;
+    };
+#pragma pack(pop)
+    std::vector<Cell> cells;     // rows x columns
+    std::vector<char> bytes;
+    // Values in the engine's types, where `inEngineTypes`, in place of `cells`.
+    std::vector<QVariant> values;
+    bool inEngineTypes = false;
+    // The rows read into it, by serial (ascending once kept): where their
+    // values start, or -1 for a row that was no longer there.
+    std::vector<std::pair<qint64, qint32>> rows;
+    bool consecutive = false;    // the serials run without a gap
+    qint32 find(qint64 serial) const;   // -2 when not in the page
+};
+
+// A view read as the rows of its tables: its own clauses, the name the
+// statement knows it by, and its columns with the table column each comes from.
+struct ViewRows {
+    QString from;
+    QString where;
+    QString qualifier;
+    QStringList columns;
+    std::vector<std::pair<QString, QString>> origins;   // table, column
+};
+
+// How the rows of a statement's tables are told by the store.
+struct TableKeys {
+    QList<sqltext::TableReference> tables;   // each table as the store names it
+    QStringList keyExprs;                    // each table's key as the statement names it
+    QStringList keyNames;                    // each table's key column in the store's statements
+    // A statement over one view whose rows are the rows of its tables: the
+    // view, and the FROM clause and select list that read it so.
+    std::optional<ViewRows> view;
+    QString from;
+    QString selectList;
+};
+
+// What a list's statements of the layer's own are made of, as the list laid
+// them out: the store's statements that read its rows by key put the keys
+// last, `width` of them.
+struct ListShape {
+    int width = 0;             // keys per row; 0 for a copy
+    QStringList keyExprs;      // each table's key as the statement names it
+    QStringList keyNames;      // each table's key column in the store's statements
+    int firstOwn = 0;          // the number the layer's own parameters start at
+    // The statement that reads the rows by key, up to its condition: the
+    // list's columns, then the keys.
+    QString rowsByKey;
+};
+
+// The rows a page of a keyed list asks for, by the keys of their tables (a
+// row of a join is told by all of them). The store reads the rows whose keys
+// are among keys(ref), or that have no row in a table of withoutRowMask(),
+// and hands each row's keys to take(): the serial the row was asked for, or
+// -1 for a row not asked for as such (a join's keys each asked for, but not
+// together) or given already.
+class KeyedRows {
+public:
+    // The rows `serials`, whose keys stand `width` a row in `keys` by serial.
+    KeyedRows(const std::vector<qint64>& serials, const qint64* keys, int width);
+
+    int width() const { return m_width; }
+    // The rows asked for.
+    std::size_t size() const { return m_serials.size(); }
+    // A table's keys, ascending, each once.
+    const std::vector<qint64>& keys(int ref) const { return m_distinct[static_cast<std::size_t>(ref)]; }
+    // The tables (bit by table) in which some rows have no row.
+    unsigned withoutRowMask() const { return m_withoutRow; }
+    // One table whose keys run without a gap: the rows are the range
+    // keys(0).front() to keys(0).back() of it.
+    bool oneRange() const { return m_range; }
+
+    qint64 take(const qint64* rowKeys)
+    {
+        std::size_t at = 0;
+        if (m_width == 1) {
+            const qint64 key = rowKeys[0];
+            if (m_range) {
+                const qint64 offset = key - m_byKey.front().first;
+                if (offset < 0 || offset >= static_cast<qint64>(m_byKey.size())) { return -1; }
+                at = m_byKey[static_cast<std::size_t>(offset)].second;
+            } else {
+                const auto it = std::lower_bound(m_byKey.begin(), m_byKey.end(), std::make_pair(key, std::size_t(0)));
+                if (it == m_byKey.end() || it->first != key) { return -1; }
+                at = it->second;
+            }
+        } else {
+            const auto it = m_byKeys.constFind(keyBytes(rowKeys, m_width));
+            if (it == m_byKeys.constEnd()) { return -1; }
+            at = it.value();
+        }
+        if (m_taken[at]) { return -1; }
+        m_taken[at] = 1;
+        return m_serials[at];
+    }
+    // The rows asked for that no row was given for.
+    std::vector<qint64> notGiven() const;
+
+    // A row's keys as one value, for looking the row up by them.
+    static QByteArray keyBytes(const qint64* keys, int width)
+    {
+        return QByteArray(reinterpret_cast<const char*>(keys), static_cast<qsizetype>(width * sizeof(qint64)));
+    }
+
+private:
+    const std::vector<qint64>& m_serials;
+    int m_width = 0;
+    std::vector<std::vector<qint64>> m_distinct;
+    unsigned m_withoutRow = 0;
+    bool m_range = false;
+    std::vector<std::pair<qint64, std::size_t>> m_byKey;   // one table: key, row asked for
+    QHash<QByteArray, std::size_t> m_byKeys;                // joins
+    std::vector<char> m_taken;
+};
+
 class RowSource {
 public:
     virtual ~RowSource() = default;
@@ -37,14 +192,51 @@ public:
     RowSource& operator=(const RowSource&) = delete;
 
     // The row source of a list, by the store its database is on.
-    static std::unique_ptr<RowSource> of(RowSet& list);
+    // Its statements bind the source's parameters from `params`.
+    static std::unique_ptr<RowSource> of(RowSet& list, Database& db, const QVariantMap& params);
 
-    // Opening: the stamp the list starts from, and how its rows are told
-    // (their tables' keys) and laid out.
-    virtual void layOut() = 0;
-    // The first rows (every one, where they are not read as the caller
-    // goes) and the columns' names.
-    virtual void readFirstRows() = 0;
+    // The list laid out (again).
+    void takeShape(const ListShape& shape) { m_shape = shape; }
+
+    // Opening. The statement in the store's terms.
+    virtual QString storeStatement(const QString& sql) = 0;
+    // The data's change count the list starts from, other workstations'
+    // writes asked for where the store needs to (`copy`: a list that copies
+    // its rows).
+    virtual quint64 openingStamp(bool copy) = 0;
+    // The version of the definitions a list's layout is kept for, to be
+    // taken by the next list over the same statement; -1 where none is kept.
+    virtual qint64 schemaVersion() const = 0;
+    // The number the layer's own parameters start at in statements made of `sql`.
+    virtual int firstOwnParameter(const QString& sql) = 0;
+    // The clauses of a keyed list as the store reads the statement (the
+    // statement's TOP as the list's own limit where the store translates it
+    // only as it prepares it).
+    virtual void takeClauses(sqltext::SelectParts& parts, const QString& sql) const = 0;
+    // Whether the joins that add no row can be told from the tables' rows
+    // (for the order of rows without one of their own).
+    virtual bool tellsJoinsByRows() const = 0;
+    // Whether the store lists rows by their keys as the keys sort here, a
+    // missing row's key (kNoRow) first.
+    virtual bool missingKeysSortFirst() const = 0;
+    // How the rows of the statement's tables `refs` are told (`from` and
+    // `selectList` the statement's clauses); nothing where a table has no
+    // keys.
+    virtual std::optional<TableKeys> tableKeys(const QList<sqltext::TableReference>& refs, const QString& from,
+                                               const QString& selectList) = 0;
+    // The columns of the rows as `sql` reads them by key, the keys last, as
+    // the store describes them; nothing where the first rows read describe
+    // them instead. Raises where the store cannot read them.
+    virtual std::optional<std::vector<store::ResultColumn>> describeRowsByKey(const QString& sql) = 0;
+    // The first rows, where the store reads them as the caller goes (the
+    // rest later); false where every row is read at once.
+    virtual bool startReading() = 0;
+    // Every row of a copy, at once.
+    virtual void readCopy() = 0;
+    // The columns named as the statement writes them, where the store names
+    // them otherwise.
+    virtual void nameAsWritten(std::vector<Column>& columns, const std::optional<sqltext::SelectParts>& parts,
+                               const QString& sql) = 0;
     // Whether asking for other workstations' writes costs next to nothing
     // (a file), rather than a wait for an answer (the server).
     virtual bool askingIsCheap() const = 0;
@@ -58,14 +250,25 @@ public:
     // The list read as the caller goes.
     virtual bool cursorOpen() const = 0;
     virtual QVariant cursorValue(int column) const = 0;
-    // Steps the moving statement and lists the row it stands on; nothing at
-    // the end of the rows.
-    virtual std::optional<qint64> stepRow() = 0;
+    // Whether the moving statement still reads where it began (the server's
+    // reading transaction may have ended meanwhile); the list goes on from
+    // where it is where it does not (resumeCursor).
+    virtual bool readsOn() const = 0;
+    enum class Step {
+        Row,       // it stands on its next row
+        End,       // the end of the rows
+        Stopped,   // not the end: it stopped reading (readsOn)
+    };
+    // Steps the moving statement.
+    virtual Step stepCursor() = 0;
+    // The keys of the row it stands on (the shape's width of them).
+    virtual void cursorKeys(qint64* keys) const = 0;
     virtual void resumeCursor() = 0;
     // Lists every row not listed yet.
     virtual void completeRows() = 0;
-    // Keeps the values of the row the statement stands on with the rows passed.
-    virtual void takeCursorRow(qint64 serial) = 0;
+    // Keeps the values of the row the statement stands on with the rows
+    // passed (a copy's: its values).
+    virtual void takeCursorRow(RowPage& page, qint64 serial) = 0;
     virtual void keepLastPlace() = 0;
     virtual void closeCursor() = 0;
     // Where the reading connection's rows are read from.
@@ -77,9 +280,15 @@ public:
     // values, rather than stepping the moving statement.
     virtual bool readsRestAtOnce() const = 0;
 
-    // Values by key: a page of the rows `serials`.
-    virtual void fetch(const std::vector<qint64>& serials) = 0;
-    virtual long countAll() = 0;
+    // Whether the store gives its values in the engine's types (a page's
+    // `values`) rather than as a file stores them (its cells).
+    virtual bool givesEngineTypes() const = 0;
+    // Values by key: the rows `wanted` into `page`.
+    virtual void readByKeys(KeyedRows& wanted, RowPage& page) = 0;
+    // The number of the list's rows as the store counts them (`countSql`
+    // the list's statement of the count, where the store counts by it);
+    // nothing where the rows are to be read instead.
+    virtual std::optional<qint64> countRows(const std::function<QString()>& countSql) = 0;
 
     // Writes: one statement of the layer's own, its values bound in order;
     // the first column of the row it returned, if any.
@@ -94,11 +303,17 @@ public:
     // The key of a row's table in the store's statements.
     virtual QString keyName(int ref) const = 0;
 
-    // Finds and counts. The keys of each row a statement lists (`width` of
-    // them from column `first`), until `take` answers false.
+    // Finds and counts. The keys of each row a statement lists (the shape's
+    // width of them from column `first`, or the last ones where `first` is
+    // negative), until `take` answers false.
     virtual void eachKeys(const QString& sql, int first, const std::function<bool(const qint64*)>& take) = 0;
     // The criteria in the store's terms.
     virtual QString condition(const QString& criteria) = 0;
+    // Whether the row of a keyed list with `keys` meets `condition`; the
+    // store keeps what it made for the next rows in `set`.
+    virtual bool rowMeets(MatchSet& set, const QString& condition, const qint64* keys) = 0;
+    // Tests the copy's row at `index`, and any the find reaches next
+    // (stepping by `step`) that the store tests with it, into `set`.
     virtual void testRows(MatchSet& set, const QString& condition, long index, int step) = 0;
     // The first row `sql` gives: its keys (the last columns) and the values
     // before them; false when it gives none.
@@ -114,8 +329,12 @@ public:
     virtual bool holdsOneRowPerKey(const QString& table, const QStringList& columns) = 0;
 
 protected:
-    explicit RowSource(RowSet& list) : m_list(list) {}
+    RowSource(RowSet& list, Database& db, const QVariantMap& params) : m_list(list), m_db(db), m_params(params) {}
     RowSet& m_list;
+    Database& m_db;
+    const QVariantMap& m_params;
+    ListShape m_shape;
+    QString rowsByKey(const QString& condition) const { return m_shape.rowsByKey + condition; }
 };
 
 } // namespace dao::detail

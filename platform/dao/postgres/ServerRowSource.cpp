@@ -12,6 +12,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <algorithm>
+#include <array>
 
 namespace dao::detail {
 
@@ -58,13 +59,13 @@ struct ServerRowSource::Tests : MatchTests {
     std::size_t rowCount = 0;
 };
 
-ServerRowSource::ServerRowSource(RowSet& list) : RowSource(list) {}
+ServerRowSource::ServerRowSource(RowSet& list, Database& db, const QVariantMap& params) : RowSource(list, db, params) {}
 
 ServerRowSource::~ServerRowSource() = default;
 
 store::Connection& ServerRowSource::server() const
 {
-    return storeOf(*m_list.m_source.db);
+    return storeOf(m_db);
 }
 
 std::unique_ptr<store::Statement> ServerRowSource::prepareOnServer(const QString& sql) const
@@ -81,16 +82,16 @@ void ServerRowSource::bindSourceOnServer(store::Statement& statement) const
         const QString name = statement.parameterName(i);
         // The layer's own values are bound by the caller.
         if (name.startsWith(QLatin1String("__qz_"), Qt::CaseInsensitive)) { continue; }
-        auto it = m_list.m_source.params.constFind(name);
-        if (it == m_list.m_source.params.constEnd()) {
-            for (auto p = m_list.m_source.params.constBegin(); p != m_list.m_source.params.constEnd(); ++p) {
+        auto it = m_params.constFind(name);
+        if (it == m_params.constEnd()) {
+            for (auto p = m_params.constBegin(); p != m_params.constEnd(); ++p) {
                 if (p.key().compare(name, Qt::CaseInsensitive) == 0) {
                     it = p;
                     break;
                 }
             }
         }
-        if (name.isEmpty() || it == m_list.m_source.params.constEnd()) {
+        if (name.isEmpty() || it == m_params.constEnd()) {
             ++missing;
             continue;
         }
@@ -99,111 +100,82 @@ void ServerRowSource::bindSourceOnServer(store::Statement& statement) const
     if (missing > 0) { raise(Err::TooFewParameters, QString::number(missing)); }
 }
 
-void ServerRowSource::resolveKeysOnServer()
+QString ServerRowSource::storeStatement(const QString& sql)
 {
-    const auto refs = m_list.keyableTables();
-    if (!refs || refs->isEmpty()) { return; }
+    // The server's store translates the engine's dialect as it prepares a statement.
+    return sql;
+}
+
+quint64 ServerRowSource::openingStamp(bool copy)
+{
+    // Inside a transaction on the shop's server the rows are read on the
+    // database's own connection as they stand: nothing to ask for first.
+    // Nor for a copy of rows when the server was asked a moment ago (a
+    // window filling its lists one after the other): the copy is of the
+    // rows as they stand now all the same, and a count older than they are
+    // only has the next asking read them again.
+    if (!copy && !server().inTransaction()) {
+        // A cursor that will begin the reading connection's transaction asks
+        // in the same exchange.
+        const auto reader = server::serverOf(m_db)->reader();
+        m_lookWithCursor = reader && reader->openCursors() == 0;
+    }
+    return m_db.changeCount(!server().inTransaction() && !m_lookWithCursor
+                            && !(copy && server().askedWithin(kMillisecondsBetweenAsking)));
+}
+
+std::optional<TableKeys> ServerRowSource::tableKeys(const QList<sqltext::TableReference>& refs, const QString& from,
+                                                    const QString& selectList)
+{
+    Q_UNUSED(from);
+    Q_UNUSED(selectList);
     store::Connection& store = server();
-    QList<sqltext::TableReference> found = *refs;
-    QStringList keyNames;
-    QStringList keyExprs;
-    for (sqltext::TableReference& ref : found) {
+    TableKeys keys;
+    keys.tables = refs;
+    for (sqltext::TableReference& ref : keys.tables) {
         // Only a table of the schema has a key (kept per connection); views
         // and queries over the server's tables are read as a copy until their
         // rows can be told by their tables' keys.
         const QString key = store.rowKey(ref.table);
-        if (key.isEmpty()) { return; }
+        if (key.isEmpty()) { return std::nullopt; }
         ref.table = ref.table.toLower();
-        keyNames << storeName(key);
-        keyExprs << storeName(ref.qualifier, true) + u'.' + keyNames.back();
+        keys.keyNames << storeName(key);
+        keys.keyExprs << storeName(ref.qualifier, true) + u'.' + keys.keyNames.back();
     }
-    m_list.m_tables = found;
-    m_list.m_keyNames = keyNames;
-    m_list.m_keyExprs = keyExprs;
-    m_list.m_width = static_cast<int>(m_list.m_tables.size());
-    QStringList aliases;
-    for (const sqltext::SelectItem& item : sqltext::selectItems(m_list.m_parts->selectList)) {
-        if (!item.alias.isEmpty()) { aliases << item.alias; }
-    }
-    m_list.m_keysWithList = sqltext::refersToNames(m_list.m_parts->where, aliases)
-                     || sqltext::refersToNames(m_list.m_parts->orderBy, aliases, true);
-    // Read as the caller goes, the list's first batch tells its columns.
-    if (!store.inTransaction() && server::serverOf(*m_list.m_source.db)->reader()) {
-        m_describeFromCursor = true;
-        return;
-    }
-    try {
-        // The rows as read by key, described by the server; the same
-        // description again (a save's recordsets) is the one kept.
-        const QString described = m_list.rowsByKeySql(QStringLiteral("1 = 0"));
-        server::PostgresConnection& own = *server::serverOf(*m_list.m_source.db);
-        if (const auto* known = own.knownColumns(described)) {
-            takeServerColumns(*known);
-            return;
-        }
-        const auto probe = prepareOnServer(described);
-        probe->step();
-        own.keepColumns(described, probe->resultColumns());
-        takeServerColumns(probe->resultColumns());
-    } catch (const AppError&) {
-        // Read as a copy; a statement the server refuses fails again there.
-        m_list.m_tables.clear();
-        m_list.m_keyNames.clear();
-        m_list.m_keyExprs.clear();
-        m_list.m_width = 0;
-        m_list.m_columns.clear();
-    }
+    return keys;
 }
 
-void ServerRowSource::takeTopOnServer()
+std::optional<std::vector<store::ResultColumn>> ServerRowSource::describeRowsByKey(const QString& sql)
 {
-    if (!m_list.m_parts || !m_list.m_parts->tail.isEmpty()) { return; }
+    // Read as the caller goes, the list's first batch tells its columns.
+    if (!server().inTransaction() && server::serverOf(m_db)->reader()) {
+        m_describeFromCursor = true;
+        return std::nullopt;
+    }
+    // The rows as read by key, described by the server; the same
+    // description again (a save's recordsets) is the one kept.
+    server::PostgresConnection& own = *server::serverOf(m_db);
+    if (const auto* known = own.knownColumns(sql)) { return *known; }
+    const auto probe = prepareOnServer(sql);
+    probe->step();
+    own.keepColumns(sql, probe->resultColumns());
+    return probe->resultColumns();
+}
+
+void ServerRowSource::takeClauses(sqltext::SelectParts& parts, const QString& sql) const
+{
+    if (!parts.tail.isEmpty()) { return; }
     static const QRegularExpression top(QStringLiteral("^\\s*TOP\\s+(\\d+)(?!\\s*PERCENT\\b)\\s+"),
                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = top.match(m_list.m_parts->selectList);
+    const QRegularExpressionMatch m = top.match(parts.selectList);
     if (!m.hasMatch()) { return; }
     // Without an order, the first rows as the rows are read; with one, as
     // many rows as the TOP gives with the rows tied with its last one (the
     // server counts them, each time the list's rows are read).
-    const QString limit = m_list.m_parts->orderBy.isEmpty()
-                              ? m.captured(1)
-                              : QStringLiteral("(SELECT count(*) FROM (%1) AS __qz_top)").arg(m_list.m_sql);
-    m_list.m_parts->selectList = m_list.m_parts->selectList.mid(m.capturedLength(0));
-    m_list.m_parts->tail = QStringLiteral("LIMIT ") + limit;
-    m_list.m_selectList = m_list.m_parts->selectList;
-}
-
-QString ServerRowSource::keysSqlOnServer()
-{
-    const sqltext::SelectParts& p = *m_list.m_parts;
-    QString sql = QStringLiteral("SELECT ") + (m_list.m_keysWithList ? m_list.m_selectList + QStringLiteral(", ") : QString())
-                  + m_list.keyColumns() + QStringLiteral(" FROM ") + m_list.m_from;
-    if (!p.where.isEmpty()) { sql += QStringLiteral(" WHERE ") + p.where; }
-    sql += QStringLiteral(" ORDER BY ") + m_list.listOrder();
-    if (!p.tail.isEmpty()) { sql += u' ' + p.tail; }
-    return sql;
-}
-
-void ServerRowSource::takeServerColumns(const std::vector<store::ResultColumn>& described)
-{
-    m_list.m_columns.clear();
-    for (std::size_t i = 0; i + static_cast<std::size_t>(m_list.m_width) < described.size(); ++i) {
-        m_list.m_columns.push_back(m_list.placedColumn(described[i].name, described[i].type, described[i].size, described[i].table,
-                                         described[i].origin));
-    }
-}
-
-void ServerRowSource::readKeysOnServer()
-{
-    const auto statement = prepareOnServer(keysSqlOnServer());
-    m_list.m_keys.clear();
-    int first = -1;
-    while (statement->step()) {
-        if (first < 0) { first = statement->columnCount() - m_list.m_width; }
-        for (int ref = 0; ref < m_list.m_width; ++ref) { m_list.m_keys.push_back(serverKey(*statement, first + ref)); }
-    }
-    m_list.m_count = static_cast<qint64>(m_list.m_keys.size()) / m_list.m_width;
-    m_list.m_complete = true;
+    const QString limit = parts.orderBy.isEmpty() ? m.captured(1)
+                                                  : QStringLiteral("(SELECT count(*) FROM (%1) AS __qz_top)").arg(sql);
+    parts.selectList = parts.selectList.mid(m.capturedLength(0));
+    parts.tail = QStringLiteral("LIMIT ") + limit;
 }
 
 void ServerRowSource::readCopyOnServer()
@@ -211,90 +183,62 @@ void ServerRowSource::readCopyOnServer()
     const auto statement = prepareOnServer(m_list.m_sql);
     bool described = false;
     auto describe = [&] {
-        m_list.m_columns.clear();
-        for (const store::ResultColumn& c : statement->resultColumns()) {
-            m_list.m_columns.push_back(m_list.placedColumn(c.name, c.type, c.size, c.table, c.origin));
-        }
+        m_list.takeColumns(statement->resultColumns(), 0);
         described = true;
     };
     while (statement->step()) {
         if (!described) { describe(); }
-        if (m_list.m_count % RowSet::kCopyPageRows == 0) {
-            m_list.m_copy.push_back(RowSet::PagePtr(new RowSet::Page));
-            m_list.m_copy.back()->inEngineTypes = true;
-            m_list.m_copy.back()->values.reserve(static_cast<std::size_t>(RowSet::kCopyPageRows) * m_list.m_columns.size());
-        }
-        takeServerRow(*m_list.m_copy.back(), *statement, m_list.m_count++);
+        qint64 serial = 0;
+        RowPage& page = m_list.nextCopyRow(serial);
+        takeServerRow(page, *statement, serial);
     }
     if (!described) { describe(); }
     m_list.m_complete = true;
 }
 
-void ServerRowSource::takeServerRow(RowSet::Page& page, const store::Statement& statement, qint64 serial)
+void ServerRowSource::takeServerRow(RowPage& page, const store::Statement& statement, qint64 serial)
 {
-    const int count = static_cast<int>(m_list.m_columns.size());
-    if (m_list.keyed()) { page.rows.emplace_back(serial, static_cast<qint32>(page.values.size())); }
+    takeServerRow(page, statement, serial, static_cast<int>(m_list.m_columns.size()), m_list.keyed());
+}
+
+void ServerRowSource::takeServerRow(RowPage& page, const store::Statement& statement, qint64 serial, int count, bool keyed)
+{
+    if (keyed) { page.rows.emplace_back(serial, static_cast<qint32>(page.values.size())); }
     for (int i = 0; i < count; ++i) { page.values.push_back(statement.value(i)); }
 }
 
-void ServerRowSource::fetch(const std::vector<qint64>& serials)
+void ServerRowSource::readByKeys(KeyedRows& wanted, RowPage& page)
 {
-    // Each table's keys of the rows (a row of a join is told by all of them).
-    unsigned nullMask = 0;
-    std::vector<std::vector<qint64>> distinct(static_cast<std::size_t>(m_list.m_width));
-    QHash<QByteArray, std::size_t> byKeys;
-    for (std::size_t i = 0; i < serials.size(); ++i) {
-        byKeys.insert(RowSet::keyBytes(&m_list.m_keys[static_cast<std::size_t>(serials[i] * m_list.m_width)], m_list.m_width), i);
-        for (int ref = 0; ref < m_list.m_width; ++ref) {
-            const qint64 key = m_list.keyOf(serials[i], ref);
-            if (key == kNoRow) {
-                nullMask |= 1u << ref;
-            } else {
-                distinct[static_cast<std::size_t>(ref)].push_back(key);
-            }
-        }
-    }
+    const int width = wanted.width();
+    const auto withoutRow = static_cast<int>(wanted.withoutRowMask());
     // One statement for every page: the keys go as one value each.
-    if (!m_serverPage || m_serverPageNulls != static_cast<int>(nullMask)) {
+    if (!m_serverPage || m_serverPageNulls != withoutRow) {
         QStringList conditions;
-        for (int ref = 0; ref < m_list.m_width; ++ref) {
-            QString condition = m_list.m_keyExprs[ref] + QStringLiteral(" = ANY(:__qz_keys%1)").arg(ref);
-            if (nullMask & (1u << ref)) {
-                condition = u'(' + condition + QStringLiteral(" OR ") + m_list.m_keyExprs[ref] + QStringLiteral(" IS NULL)");
+        for (int ref = 0; ref < width; ++ref) {
+            QString condition = m_shape.keyExprs[ref] + QStringLiteral(" = ANY(:__qz_keys%1)").arg(ref);
+            if (withoutRow & (1 << ref)) {
+                condition = u'(' + condition + QStringLiteral(" OR ") + m_shape.keyExprs[ref] + QStringLiteral(" IS NULL)");
             }
             conditions << condition;
         }
-        m_serverPage = prepareOnServer(m_list.rowsByKeySql(conditions.join(QLatin1String(" AND "))));
-        m_serverPageNulls = static_cast<int>(nullMask);
+        m_serverPage = prepareOnServer(rowsByKey(conditions.join(QLatin1String(" AND "))));
+        m_serverPageNulls = withoutRow;
     }
     store::Statement& statement = *m_serverPage;
     for (int i = 0; i < statement.parameterCount(); ++i) {
         const QString name = statement.parameterName(i);
         if (!name.startsWith(QLatin1String("__qz_keys"), Qt::CaseInsensitive)) { continue; }
-        std::vector<qint64>& keys = distinct[static_cast<std::size_t>(name.mid(9).toInt())];
-        std::sort(keys.begin(), keys.end());
-        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-        statement.bind(i, keyArray(keys));
+        statement.bind(i, keyArray(wanted.keys(name.mid(9).toInt())));
     }
-    std::vector<char> seen(serials.size(), 0);
-    RowSet::PagePtr page(new RowSet::Page);
-    page->inEngineTypes = true;
-    page->values.reserve(serials.size() * m_list.m_columns.size());
-    const int first = static_cast<int>(m_list.m_columns.size());   // the keys follow the columns
-    std::vector<qint64> rowKeys(static_cast<std::size_t>(m_list.m_width));
+    std::vector<qint64> rowKeys(static_cast<std::size_t>(width));
+    int first = -1;   // the keys follow the columns
     while (statement.step()) {
-        for (int ref = 0; ref < m_list.m_width; ++ref) { rowKeys[static_cast<std::size_t>(ref)] = serverKey(statement, first + ref); }
+        if (first < 0) { first = statement.columnCount() - width; }
+        for (int ref = 0; ref < width; ++ref) { rowKeys[static_cast<std::size_t>(ref)] = serverKey(statement, first + ref); }
         // Rows of a join whose keys each were asked for, but not together, are passed over.
-        const auto it = byKeys.constFind(RowSet::keyBytes(rowKeys.data(), m_list.m_width));
-        if (it == byKeys.constEnd() || seen[it.value()]) { continue; }
-        seen[it.value()] = 1;
-        takeServerRow(*page, statement, serials[it.value()]);
+        const qint64 serial = wanted.take(rowKeys.data());
+        if (serial >= 0) { takeServerRow(page, statement, serial, first, true); }
     }
-    for (std::size_t i = 0; i < serials.size(); ++i) {
-        // Deleted since the keys were read.
-        if (!seen[i]) { page->rows.emplace_back(serials[i], -1); }
-    }
-    m_list.keepPage(std::move(page));
 }
 
 
@@ -302,13 +246,11 @@ bool ServerRowSource::startCursorOnServer()
 {
     // Inside a transaction of the database's own connection, the reading
     // connection would not see what it wrote: the keys are read at once there.
-    server::PostgresConnection& own = *server::serverOf(*m_list.m_source.db);
+    server::PostgresConnection& own = *server::serverOf(m_db);
     if (own.inTransaction()) { return false; }
     m_serverReader = own.reader();
     if (!m_serverReader) { return false; }
-    m_list.m_keys.clear();
-    m_list.m_touchedKeys.resize(static_cast<std::size_t>(m_list.m_width));
-    m_list.m_firstStamp = m_list.m_stamp;
+    m_list.startListing();
     m_list.m_complete = false;
     // Other workstations' writes were asked for just now as the list
     // opened, or are looked for as the cursor begins the transaction.
@@ -325,17 +267,12 @@ bool ServerRowSource::startCursorOnServer()
         m_list.finishCursor();
         if (!m_describeFromCursor) { throw; }
         // Read as a copy; a statement the server refuses fails again there.
-        m_list.m_tables.clear();
-        m_list.m_keyNames.clear();
-        m_list.m_keyExprs.clear();
-        m_list.m_width = 0;
-        m_list.m_columns.clear();
-        m_list.m_keys.clear();
+        m_list.readAsCopy();
         readCopyOnServer();
         return true;
     }
     if (m_describeFromCursor) {
-        takeServerColumns(m_cursorRows->resultColumns());
+        m_list.takeColumns(m_cursorRows->resultColumns(), m_shape.width);
         m_list.markWritable();
     }
     if (any) {
@@ -354,90 +291,21 @@ bool ServerRowSource::startCursorOnServer()
 void ServerRowSource::openCursorOnServer(qint64 skip, bool askOthers)
 {
     m_cursorRows.reset();
-    m_list.checkFresh(askOthers);
-    // Lists that read the data as it was let go first.
-    m_list.shareReader();
+    m_list.beforeCursor(askOthers);
     auto rows = m_serverReader->cursor(m_list.cursorSql(), skip);
     bindSourceOnServer(*rows);
     m_cursorRows = std::move(rows);
     m_cursorTransaction = m_serverReader->generation();
     m_cursorPassed = skip;
-    m_list.m_cursor.serial = -1;
-    m_list.m_cursor.pending = false;
-    m_list.m_cursor.stamp = m_list.m_stamp;
-    m_list.m_cursor.values = true;
-    m_list.m_cursor.checkDue = false;
-    m_list.m_cursor.stepsSinceCheck = 0;
-    m_list.m_cursor.sinceCheck.start();
+    m_list.cursorStarted();
     m_list.scheduleRelease();
 }
 
 void ServerRowSource::keysOnServer(const store::Statement& statement, int first, qint64* keys) const
 {
-    for (int ref = 0; ref < m_list.m_width; ++ref) {
-        qint64 key = serverKey(statement, first + ref);
-        // As the list has it since it changed the key.
-        if (!m_list.m_rekeyed.empty()) {
-            if (const auto it = m_list.m_rekeyed.find({ref, key}); it != m_list.m_rekeyed.end()) { key = it->second; }
-        }
-        keys[ref] = key;
-    }
-}
-
-bool ServerRowSource::stepRowOnServer()
-{
-    if (!m_cursorRows) { return false; }
-    if (m_cursorTransaction != m_serverReader->generation()) {
-        // The transaction it read in ended (another list's statement failed
-        // there): the list goes on from where it is, as after a pause.
-        m_list.finishCursor();
-        m_list.m_lost = true;
-        resumeCursorOnServer();
-        if (!m_cursorRows) { return false; }
-    }
-    const int first = static_cast<int>(m_list.m_columns.size());
-    std::vector<qint64> keys(static_cast<std::size_t>(m_list.m_width));
-    for (;;) {
-        if (m_list.m_cursor.pending) {
-            m_list.m_cursor.pending = false;
-        } else {
-            bool more = false;
-            try {
-                more = stepServerCursor();
-            } catch (const AppError&) {
-                m_list.finishCursor();
-                m_list.m_lost = true;
-                throw;
-            }
-            if (!more && m_cursorTransaction != m_serverReader->generation()) {
-                // Not the end: the transaction it read in ended.
-                m_list.finishCursor();
-                m_list.m_lost = true;
-                resumeCursorOnServer();
-                if (!m_cursorRows) { return false; }
-                continue;
-            }
-            if (!more) {
-                m_list.finishCursor();
-                m_list.m_complete = true;
-                m_list.m_lost = false;
-                return false;
-            }
-        }
-        if (!m_list.m_skipListed) { return true; }
-        keysOnServer(*m_cursorRows, first, keys.data());
-        if (!m_list.serialOfKeys(keys.data())) { return true; }
-    }
-}
-
-qint64 ServerRowSource::listRowOnServer()
-{
-    const std::size_t at = m_list.m_keys.size();
-    m_list.m_keys.resize(at + static_cast<std::size_t>(m_list.m_width));
-    keysOnServer(*m_cursorRows, static_cast<int>(m_list.m_columns.size()), &m_list.m_keys[at]);
-    const qint64 serial = m_list.m_count++;
-    if (m_list.m_listed || m_list.m_keysIndexed) { m_list.listSerial(serial); }
-    return serial;
+    for (int ref = 0; ref < m_shape.width; ++ref) { keys[ref] = serverKey(statement, first + ref); }
+    // As the list has them since it changed a key.
+    m_list.asListed(keys);
 }
 
 QVariant ServerRowSource::cursorValue(int column) const { return m_cursorRows->value(column); }
@@ -461,21 +329,19 @@ void ServerRowSource::completeOnServer()
     // on too when that is not listed), in the same order, from the data as
     // the cursor reads it.
     const qint64 listed = m_cursorPassed - (m_list.m_cursor.pending ? 1 : 0);
-    auto rest = m_serverReader->cursor(keysSqlOnServer(), listed,
+    auto rest = m_serverReader->cursor(m_list.keysSql(), listed,
                                        m_list.m_parts->tail.isEmpty() ? server::PostgresReader::kRestAtOnce : 0);
     bindSourceOnServer(*rest);
     bool any = firstStepBesideCursor(*rest);
     // The cursor of values is done with; the transaction stays while the rest is read.
     m_list.finishCursor();
-    std::vector<qint64> keys(static_cast<std::size_t>(m_list.m_width));
+    std::vector<qint64> keys(static_cast<std::size_t>(m_shape.width));
     int first = -1;
     for (; any; any = rest->step()) {
-        if (first < 0) { first = rest->columnCount() - m_list.m_width; }
+        if (first < 0) { first = rest->columnCount() - m_shape.width; }
         keysOnServer(*rest, first, keys.data());
         if (m_list.m_skipListed && m_list.serialOfKeys(keys.data())) { continue; }
-        m_list.m_keys.insert(m_list.m_keys.end(), keys.begin(), keys.end());
-        const qint64 serial = m_list.m_count++;
-        if (m_list.m_listed || m_list.m_keysIndexed) { m_list.listSerial(serial); }
+        m_list.appendKeys(keys.data());
     }
     m_list.m_complete = true;
     m_list.m_lost = false;
@@ -539,8 +405,8 @@ void ServerRowSource::resumeCursorOnServer()
     // they were counted: the rows listed already are then told by their keys.
     if (!m_list.m_unread.empty() && m_list.m_stamp != m_list.m_unreadStamp) { m_list.readAllUnread(); }
     const int first = static_cast<int>(m_list.m_columns.size());
-    const qint64* last = &m_list.m_keys[static_cast<std::size_t>((m_list.m_count - 1) * m_list.m_width)];
-    std::vector<qint64> keys(static_cast<std::size_t>(m_list.m_width));
+    const qint64* last = &m_list.m_keys[static_cast<std::size_t>((m_list.m_count - 1) * m_shape.width)];
+    std::vector<qint64> keys(static_cast<std::size_t>(m_shape.width));
     if (!m_list.m_listed && m_list.m_touched.empty() && m_list.m_rekeyed.empty()) {
         // Straight to the place of the last row listed, the rows before it
         // passed over on the server: where it still stands there, the rows
@@ -570,9 +436,9 @@ bool ServerRowSource::firstRow(const QString& sql, std::vector<qint64>& keys, QV
 {
     const auto statement = prepareOnServer(sql);
     if (!statement->step()) { return false; }
-    const int first = statement->columnCount() - m_list.m_width;
-    keys.assign(static_cast<std::size_t>(m_list.m_width), kNoRow);
-    for (int ref = 0; ref < m_list.m_width; ++ref) { keys[static_cast<std::size_t>(ref)] = serverKey(*statement, first + ref); }
+    const int first = statement->columnCount() - m_shape.width;
+    keys.assign(static_cast<std::size_t>(m_shape.width), kNoRow);
+    for (int ref = 0; ref < m_shape.width; ++ref) { keys[static_cast<std::size_t>(ref)] = serverKey(*statement, first + ref); }
     leading.clear();
     for (int i = 0; i < first; ++i) { leading.append(statement->value(i)); }
     return true;
@@ -653,17 +519,21 @@ std::vector<qint64> ServerRowSource::keysInOrder(QString sql, qint64 offset, qin
     bindOwn(*statement, bound);
     std::vector<qint64> keys;
     while (statement->step()) {
-        for (int ref = 0; ref < m_list.m_width; ++ref) { keys.push_back(serverKey(*statement, ref)); }
+        for (int ref = 0; ref < m_shape.width; ++ref) { keys.push_back(serverKey(*statement, ref)); }
     }
     return keys;
 }
 
-void ServerRowSource::nameColumnsAsWritten()
+void ServerRowSource::nameAsWritten(std::vector<Column>& listColumns, const std::optional<sqltext::SelectParts>& parts,
+                                    const QString& sql)
 {
+    // The server gives the names folded to lower case: a column is named by
+    // its alias as the statement writes it, a table's column as its table
+    // defines it, else as the select list writes it, as a file names them.
     QHash<QString, QString> aliases;
     QHash<QString, QString> columns;
     // The first part of a union, or a statement without FROM, names the columns too.
-    const QString selectList = m_list.m_parts ? m_list.m_parts->selectList : sqltext::leadingSelectList(m_list.m_sql);
+    const QString selectList = parts ? parts->selectList : sqltext::leadingSelectList(sql);
     if (!selectList.isEmpty()) {
         for (const sqltext::SelectItem& item : sqltext::selectItems(selectList)) {
             if (!item.alias.isEmpty()) {
@@ -673,7 +543,7 @@ void ServerRowSource::nameColumnsAsWritten()
             }
         }
     }
-    for (Column& c : m_list.m_columns) {
+    for (Column& c : listColumns) {
         const QString key = c.resultName.toLower();
         if (const auto alias = aliases.constFind(key); alias != aliases.constEnd()) {
             c.resultName = *alias;
@@ -681,7 +551,7 @@ void ServerRowSource::nameColumnsAsWritten()
         }
         // A table's column: as its table defines it.
         if (!c.table.isEmpty() && !c.origin.isEmpty() && c.resultName.compare(c.origin, Qt::CaseInsensitive) == 0) {
-            const QString defined = server::serverOf(*m_list.m_source.db)->writtenColumnName(c.table, c.origin);
+            const QString defined = server::serverOf(m_db)->writtenColumnName(c.table, c.origin);
             if (!defined.isEmpty()) {
                 c.resultName = defined;
                 continue;
@@ -698,7 +568,7 @@ void ServerRowSource::takeLookOnServer()
     // so that a change since is taken for one (and they are read again).
     const QByteArray look = m_serverReader->takeLook();
     if (look.isEmpty()) { return; }
-    server::serverOf(*m_list.m_source.db)->noteSnapshot(look);
+    server::serverOf(m_db)->noteSnapshot(look);
     m_list.checkFresh(false);
     // The rows the cursor reads are those of the look's moment, and so are
     // those of every list that shares its transaction.
@@ -712,96 +582,57 @@ void ServerRowSource::lookNowOnServer()
     if (std::exchange(m_lookWithCursor, false)) { m_list.checkFresh(true); }
 }
 
-void ServerRowSource::layOut()
+bool ServerRowSource::startReading()
 {
-    RowSet& list = m_list;
-    // Inside a transaction on the shop's server the rows are read on the
-    // database's own connection as they stand: nothing to ask for first.
-    // Nor for a copy of rows when the server was asked a moment ago (a
-    // window filling its lists one after the other): the copy is of the
-    // rows as they stand now all the same, and a count older than they are
-    // only has the next asking read them again.
-    const bool copy = list.m_source.type == dbOpenSnapshot || list.m_source.type == dbOpenForwardOnly;
-    if (!copy && !server().inTransaction()) {
-        // A cursor that will begin the reading connection's transaction asks
-        // in the same exchange.
-        const auto reader = server::serverOf(*list.m_source.db)->reader();
-        m_lookWithCursor = reader && reader->openCursors() == 0;
-    }
-    list.m_stamp = list.m_source.db->changeCount(!server().inTransaction() && !m_lookWithCursor
-                                                 && !(copy && server().askedWithin(kMillisecondsBetweenAsking)));
-    list.noteAsked();
-    list.m_sql = list.m_source.sql;
-    list.m_parts = sqltext::parseSelect(list.m_sql);
-    if (list.m_parts) {
-        list.m_from = list.m_parts->fromClause;
-        list.m_selectList = list.m_parts->selectList;
-    }
-    // Rows without an order of their own are listed by every table's key:
-    // which joins add no row is not read from the server's tables.
-    list.m_orderJoins = std::vector<char>{};
-    if (!copy) {
-        takeTopOnServer();
-        resolveKeysOnServer();
-    }
+    if (m_shape.width > 0 && startCursorOnServer()) { return true; }
+    lookNowOnServer();
+    return false;
 }
 
-void ServerRowSource::readFirstRows()
-{
-    if (m_list.keyed()) {
-        if (!startCursorOnServer()) {
-            lookNowOnServer();
-            readKeysOnServer();
-        }
-    } else {
-        lookNowOnServer();
-        readCopyOnServer();
-    }
-    // The server gives the names folded to lower case: a column is named by
-    // its alias as the statement writes it, a table's column as its table
-    // defines it, else as the select list writes it, as a file names them.
-    nameColumnsAsWritten();
-    m_list.nameColumns();
-}
+void ServerRowSource::readCopy() { readCopyOnServer(); }
 
 QHash<QString, FieldMeta> ServerRowSource::fieldMeta(const QString& table)
 {
-    return m_list.m_source.db->fieldMeta(table);
+    return m_db.fieldMeta(table);
 }
 
 QStringList ServerRowSource::columnNames(const QString& table) { return server().columnNames(table); }
 
-std::optional<qint64> ServerRowSource::stepRow()
+bool ServerRowSource::readsOn() const
 {
-    if (!stepRowOnServer()) { return std::nullopt; }
-    return listRowOnServer();
+    // The transaction it read in ends where another list's statement fails there.
+    return m_cursorTransaction == m_serverReader->generation();
+}
+
+RowSource::Step ServerRowSource::stepCursor()
+{
+    if (stepServerCursor()) { return Step::Row; }
+    // Not the end where the transaction it read in ended.
+    return readsOn() ? Step::End : Step::Stopped;
+}
+
+void ServerRowSource::cursorKeys(qint64* keys) const
+{
+    const int first = m_cursorRows->columnCount() - m_shape.width;
+    for (int ref = 0; ref < m_shape.width; ++ref) { keys[ref] = serverKey(*m_cursorRows, first + ref); }
 }
 
 void ServerRowSource::resumeCursor() { resumeCursorOnServer(); }
 
 void ServerRowSource::completeRows() { completeOnServer(); }
 
-void ServerRowSource::takeCursorRow(qint64 serial)
-{
-    RowSet::PagePtr& fill = m_list.m_fill;
-    if (!fill) {
-        fill = RowSet::PagePtr(new RowSet::Page);
-        fill->inEngineTypes = true;
-    }
-    takeServerRow(*fill, *m_cursorRows, serial);
-}
+void ServerRowSource::takeCursorRow(RowPage& page, qint64 serial) { takeServerRow(page, *m_cursorRows, serial); }
 
 void ServerRowSource::closeCursor() { m_cursorRows.reset(); }
 
 void ServerRowSource::releaseStatements() { m_serverPage.reset(); }
 
-long ServerRowSource::countAll()
+std::optional<qint64> ServerRowSource::countRows(const std::function<QString()>& countSql)
 {
-    if (const auto counted = countOnServer()) { return std::max(m_list.size(), *counted); }
-    // The rest of the keys, in the transaction the cursor read in: the
-    // rows as the list will show them.
-    m_list.complete();
-    return m_list.size();
+    Q_UNUSED(countSql);
+    // Where it does not count them, the list reads the rest of the keys, in
+    // the transaction the cursor read in: the rows as the list will show them.
+    return countOnServer();
 }
 
 std::optional<qint64> ServerRowSource::writeRow(const QString& sql, const QVariantList& values)
@@ -833,14 +664,15 @@ QString ServerRowSource::storeName(const QString& name, bool quotedAlready) cons
 
 QString ServerRowSource::holdsValue() const { return QStringLiteral(" IS NOT DISTINCT FROM %1"); }
 
-QString ServerRowSource::keyName(int ref) const { return m_list.m_keyNames[ref]; }
+QString ServerRowSource::keyName(int ref) const { return m_shape.keyNames[ref]; }
 
 void ServerRowSource::eachKeys(const QString& sql, int first, const std::function<bool(const qint64*)>& take)
 {
     const auto statement = prepareOnServer(sql);
-    std::vector<qint64> keys(static_cast<std::size_t>(m_list.m_width));
+    std::vector<qint64> keys(static_cast<std::size_t>(m_shape.width));
     while (statement->step()) {
-        for (int ref = 0; ref < m_list.m_width; ++ref) {
+        if (first < 0) { first = statement->columnCount() - m_shape.width; }
+        for (int ref = 0; ref < m_shape.width; ++ref) {
             keys[static_cast<std::size_t>(ref)] = serverKey(*statement, first + ref);
         }
         if (!take(keys.data())) { return; }
@@ -859,36 +691,32 @@ QString ServerRowSource::condition(const QString& criteria)
 
 void ServerRowSource::testRows(MatchSet& set, const QString& condition, long index, int step)
 {
-    if (!m_list.keyed()) {
-        // A copy's rows on the server: each test is a wait for its answer,
-        // so the rows the find reaches next are tested with this one.
-        constexpr long kRowsTestedTogether = 64;
-        std::vector<qint64> serials;
-        for (long i = index, n = 0; i >= 0 && i < m_list.size() && n < kRowsTestedTogether; i += step, ++n) {
-            const qint64 serial = m_list.serialAt(i);
-            if (static_cast<std::size_t>(serial) < set.state.size() && set.state[static_cast<std::size_t>(serial)] < 0) {
-                serials.push_back(serial);
-            }
+    // A copy's rows on the server: each test is a wait for its answer,
+    // so the rows the find reaches next are tested with this one.
+    constexpr long kRowsTestedTogether = 64;
+    std::vector<qint64> serials;
+    for (long i = index, n = 0; i >= 0 && i < m_list.size() && n < kRowsTestedTogether; i += step, ++n) {
+        const qint64 serial = m_list.serialAt(i);
+        if (static_cast<std::size_t>(serial) < set.state.size() && set.state[static_cast<std::size_t>(serial)] < 0) {
+            serials.push_back(serial);
         }
-        testCopyRowsOnServer(set, condition, std::move(serials));
-        return;
     }
-    const qint64 serial = m_list.serialAt(index);
-    set.state[static_cast<std::size_t>(serial)] = meets(condition, serial) ? 1 : 0;
+    testCopyRowsOnServer(set, condition, std::move(serials));
 }
 
-bool ServerRowSource::meets(const QString& condition, qint64 serial)
+bool ServerRowSource::rowMeets(MatchSet& set, const QString& condition, const qint64* rowKeys)
 {
+    Q_UNUSED(set);
     QStringList keys;
-    for (int ref = 0; ref < m_list.m_width; ++ref) {
-        keys << m_list.m_keyExprs[ref] + holdsValue().arg(QStringLiteral(":__qz_key%1").arg(ref));
+    for (int ref = 0; ref < m_shape.width; ++ref) {
+        keys << m_shape.keyExprs[ref] + holdsValue().arg(QStringLiteral(":__qz_key%1").arg(ref));
     }
     const auto statement = prepareOnServer(QStringLiteral("SELECT 1 FROM (%1) AS __qz_q WHERE (%2)")
-                                               .arg(m_list.rowsByKeySql(keys.join(QLatin1String(" AND "))), condition));
+                                               .arg(rowsByKey(keys.join(QLatin1String(" AND "))), condition));
     for (int i = 0; i < statement->parameterCount(); ++i) {
         const QString name = statement->parameterName(i);
         if (!name.startsWith(QLatin1String("__qz_key"), Qt::CaseInsensitive)) { continue; }
-        const qint64 key = m_list.keyOf(serial, name.mid(8).toInt());
+        const qint64 key = rowKeys[name.mid(8).toInt()];
         statement->bind(i, key == kNoRow ? QVariant() : QVariant(key));
     }
     return statement->step();
@@ -899,6 +727,7 @@ bool ServerRowSource::makes(const QString& sql)
     try {
         prepareOnServer(sql);
     } catch (const AppError&) {
+        // The answer: the caller keeps the statement it had.
         return false;
     }
     return true;

@@ -27,11 +27,30 @@ namespace dao::detail {
 
 class ServerRowSource final : public RowSource {
 public:
-    explicit ServerRowSource(RowSet& list);
+    ServerRowSource(RowSet& list, Database& db, const QVariantMap& params);
     ~ServerRowSource() override;
 
-    void layOut() override;
-    void readFirstRows() override;
+    QString storeStatement(const QString& sql) override;
+    quint64 openingStamp(bool copy) override;
+    qint64 schemaVersion() const override { return -1; }
+    int firstOwnParameter(const QString&) override { return 0; }
+    // The statement is in the engine's dialect on the server: its TOP is the
+    // list's own limit (the tail), as a file's translated statement has it,
+    // so that every reading of its keys, its count and its last row holds
+    // the same rows (those tied with the last one in its order too).
+    void takeClauses(sqltext::SelectParts& parts, const QString& sql) const override;
+    // Rows without an order of their own are listed by every table's key:
+    // which joins add no row is not read from the server's tables.
+    bool tellsJoinsByRows() const override { return false; }
+    // The server sorts Nulls last going up.
+    bool missingKeysSortFirst() const override { return false; }
+    std::optional<TableKeys> tableKeys(const QList<sqltext::TableReference>& refs, const QString& from,
+                                       const QString& selectList) override;
+    std::optional<std::vector<store::ResultColumn>> describeRowsByKey(const QString& sql) override;
+    bool startReading() override;
+    void readCopy() override;
+    void nameAsWritten(std::vector<Column>& columns, const std::optional<sqltext::SelectParts>& parts,
+                       const QString& sql) override;
     bool askingIsCheap() const override { return false; }
     bool describesColumns() const override { return true; }
     QHash<QString, FieldMeta> fieldMeta(const QString& table) override;
@@ -39,10 +58,12 @@ public:
 
     bool cursorOpen() const override { return m_cursorRows != nullptr; }
     QVariant cursorValue(int column) const override;
-    std::optional<qint64> stepRow() override;
+    bool readsOn() const override;
+    Step stepCursor() override;
+    void cursorKeys(qint64* keys) const override;
     void resumeCursor() override;
     void completeRows() override;
-    void takeCursorRow(qint64 serial) override;
+    void takeCursorRow(RowPage& page, qint64 serial) override;
     void keepLastPlace() override {}
     void closeCursor() override;
     const void* readerKey() const override { return m_serverReader.get(); }
@@ -50,8 +71,9 @@ public:
     void releaseStatements() override;
     bool readsRestAtOnce() const override { return true; }
 
-    void fetch(const std::vector<qint64>& serials) override;
-    long countAll() override;
+    bool givesEngineTypes() const override { return true; }
+    void readByKeys(KeyedRows& wanted, RowPage& page) override;
+    std::optional<qint64> countRows(const std::function<QString()>& countSql) override;
 
     std::optional<qint64> writeRow(const QString& sql, const QVariantList& values) override;
     qint64 insertRow(const QString& sql, const QVariantList& values, const QString& keyName) override;
@@ -61,6 +83,7 @@ public:
 
     void eachKeys(const QString& sql, int first, const std::function<bool(const qint64*)>& take) override;
     QString condition(const QString& criteria) override;
+    bool rowMeets(MatchSet& set, const QString& condition, const qint64* keys) override;
     void testRows(MatchSet& set, const QString& condition, long index, int step) override;
     bool firstRow(const QString& sql, std::vector<qint64>& keys, QVariantList& leading) override;
     std::optional<qint64> countBy(const QString& sql, const QVariantMap& bound) override;
@@ -80,23 +103,12 @@ private:
     std::unique_ptr<store::Statement> prepareOnServer(const QString& sql) const;
     // Binds the source's ":name" parameters of a statement of the layer's own.
     void bindSourceOnServer(store::Statement& statement) const;
-    void resolveKeysOnServer();
-    // The statement is in the engine's dialect on the server: its TOP is the
-    // list's own limit (the tail), as a file's translated statement has it,
-    // so that every reading of its keys, its count and its last row holds
-    // the same rows (those tied with the last one in its order too).
-    void takeTopOnServer();
-    // The keys of the list's rows in its order (after the select list where
-    // the order or the condition names its aliases).
-    QString keysSqlOnServer();
-    void readKeysOnServer();
     void readCopyOnServer();
-    void takeServerRow(RowSet::Page& page, const store::Statement& statement, qint64 serial);
-    // Each column's result name by its alias as written, as its table
-    // defines it, or as the select list writes it.
-    void nameColumnsAsWritten();
-    // The columns as the server describes the rows read by key (the keys last).
-    void takeServerColumns(const std::vector<store::ResultColumn>& described);
+    // The values of the row the statement stands on (the list's columns, or
+    // the first `count`) into `page`, as row `serial` where the page is of a
+    // keyed list.
+    void takeServerRow(RowPage& page, const store::Statement& statement, qint64 serial);
+    void takeServerRow(RowPage& page, const store::Statement& statement, qint64 serial, int count, bool keyed);
 
     bool startCursorOnServer();
     // A keyed list whose cursor begins the reading connection's transaction
@@ -124,17 +136,12 @@ private:
     bool firstStepBesideCursor(store::Statement& statement);
     // Steps the server's cursor, counting the rows it passed.
     bool stepServerCursor();
-    // Steps the server's cursor to its next row not listed yet; false at the end.
-    bool stepRowOnServer();
-    qint64 listRowOnServer();
     void keysOnServer(const store::Statement& statement, int first, qint64* keys) const;
     // A copy's rows on the server, tested together by their values, each row
     // beside rows of the statement's own that give the values their columns'
     // types (the server compares a bound value as the column's type: text
     // without regard to case, dates as dates).
     void testCopyRowsOnServer(MatchSet& set, const QString& condition, std::vector<qint64> serials);
-    // Tests one row of a keyed list.
-    bool meets(const QString& condition, qint64 serial);
 
     std::shared_ptr<server::PostgresReader> m_serverReader;
     // A cursor of the reading connection, and the transaction it reads in (it

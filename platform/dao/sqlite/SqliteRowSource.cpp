@@ -18,6 +18,7 @@
 #include <QtCore/QHash>
 #include <algorithm>
 #include <cstring>
+#include <array>
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
@@ -174,42 +175,62 @@ struct SqliteRowSource::Tests : MatchTests {
     std::vector<int> params;
 };
 
-SqliteRowSource::SqliteRowSource(RowSet& list) : RowSource(list), m_handle(bare::handle(*list.m_source.db)) {}
+SqliteRowSource::SqliteRowSource(RowSet& list, Database& db, const QVariantMap& params) : RowSource(list, db, params), m_handle(bare::handle(db)) {}
 
 SqliteRowSource::~SqliteRowSource() = default;
 
-void SqliteRowSource::fail() const { raiseSqliteError(m_handle, m_list.m_source.db->Name()); }
+void SqliteRowSource::fail() const { raiseSqliteError(m_handle, m_db.Name()); }
 
-SqliteRowSource::Statement SqliteRowSource::prepare(const QString& sql) const { return prepareOn(m_handle, sql); }
+SqliteRowSource::Statement SqliteRowSource::prepare(const QString& sql) const { return prepareOn(m_handle, sql, m_params); }
 
-SqliteRowSource::Statement SqliteRowSource::prepareOn(sqlite3* handle, const QString& sql) const
+SqliteRowSource::Statement SqliteRowSource::prepareOn(sqlite3* handle, const QString& sql, const QVariantMap& params) const
 {
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* raw = takeKeptStatement(handle, utf8);
     if (raw) {
         Statement statement(raw);
-        bindSourceParams(statement.get(), m_list.m_source.params, m_list.m_firstOwn);
+        bindSourceParams(statement.get(), params, m_shape.firstOwn);
         return statement;
     }
     if (sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr) != SQLITE_OK) {
-        raisePrepareError(handle, sql, m_list.m_source.db->Name());
+        raisePrepareError(handle, sql, m_db.Name());
     }
     Statement statement(raw);
     if (!statement) { raise(Err::InvalidOperation); }
-    bindSourceParams(statement.get(), m_list.m_source.params, m_list.m_firstOwn);
+    bindSourceParams(statement.get(), params, m_shape.firstOwn);
     return statement;
 }
 
-void SqliteRowSource::resolveKeys()
+QString SqliteRowSource::storeStatement(const QString& sql)
 {
-    const auto refs = m_list.keyableTables();
-    if (!refs) { return; }
-    QList<sqltext::TableReference> tables = *refs;
+    // Translated once while the definitions stay as they are: a window opens
+    // the same statements again and again.
+    if (const auto kept = keptTranslation(m_handle, sql)) { return *kept; }
+    QString translated = dialect::toSqlite(sqltext::withoutTrailingSemicolons(sql), m_handle);
+    keepTranslation(m_handle, sql, translated);
+    return translated;
+}
+
+quint64 SqliteRowSource::openingStamp(bool copy)
+{
+    Q_UNUSED(copy);
+    return m_db.changeCount(true);
+}
+
+qint64 SqliteRowSource::schemaVersion() const { return schemaVersionOf(m_handle); }
+
+int SqliteRowSource::firstOwnParameter(const QString& sql) { return detail::firstOwnParameter(m_handle, sql); }
+
+std::optional<TableKeys> SqliteRowSource::tableKeys(const QList<sqltext::TableReference>& refs, const QString& from,
+                                                    const QString& selectList)
+{
+    TableKeys keys;
+    keys.tables = refs;
     bool overView = false;
-    for (sqltext::TableReference& ref : tables) {
+    for (sqltext::TableReference& ref : keys.tables) {
         bool isView = false;
-        const auto real = m_list.m_source.db->objectName(ref.table, &isView);
-        if (!real) { return; }
+        const auto real = m_db.objectName(ref.table, &isView);
+        if (!real) { return std::nullopt; }
         if (isView) {
             overView = true;
             break;
@@ -218,40 +239,27 @@ void SqliteRowSource::resolveKeys()
     }
     if (overView) {
         // The rows of a view over tables are the rows of its tables.
-        if (tables.size() != 1 || !expandView()) { return; }
-    } else {
-        m_list.m_tables = tables;
-        for (const sqltext::TableReference& ref : m_list.m_tables) { m_list.m_keyExprs << ref.qualifier + QStringLiteral(".rowid"); }
+        if (keys.tables.size() != 1 || !expandView(keys, from, selectList)) { return std::nullopt; }
+        return keys;
     }
-    QStringList aliases;
-    for (const sqltext::SelectItem& item : sqltext::selectItems(m_list.m_parts->selectList)) {
-        if (!item.alias.isEmpty()) { aliases << item.alias; }
-    }
-    m_list.m_width = static_cast<int>(m_list.m_tables.size());
-    m_list.m_keysWithList = sqltext::refersToNames(m_list.m_parts->where, aliases)
-                     || sqltext::refersToNames(m_list.m_parts->orderBy, aliases, true);
-    try {
-        // The rows as read by key; a table without rowids has no keys.
-        const Statement probe = prepare(m_list.rowsByKeySql(QStringLiteral("0")));
-        describeColumns(probe.get(), sqlite3_column_count(probe.get()) - m_list.m_width);
-        computeExpressionTypes();
-    } catch (const AppError&) {
-        m_list.m_tables.clear();
-        m_list.m_keyExprs.clear();
-        m_list.m_width = 0;
-        m_pageStatements.clear();
-        m_list.m_columns.clear();
-        m_list.m_from = m_list.m_parts->fromClause;
-        m_list.m_selectList = m_list.m_parts->selectList;
-        return;
-    }
+    for (const sqltext::TableReference& ref : keys.tables) { keys.keyExprs << ref.qualifier + QStringLiteral(".rowid"); }
+    return keys;
 }
 
-bool SqliteRowSource::expandView()
+std::optional<std::vector<store::ResultColumn>> SqliteRowSource::describeRowsByKey(const QString& sql)
 {
-    const sqltext::TableReference ref = sqltext::tableReferences(m_list.m_from)->front();
+    const Statement probe = prepare(sql);
+    const int count = sqlite3_column_count(probe.get());
+    std::vector<store::ResultColumn> columns = describedColumns(probe.get(), count);
+    computeExpressionTypes(columns, static_cast<std::size_t>(count - m_shape.width));
+    return columns;
+}
+
+bool SqliteRowSource::expandView(TableKeys& keys, const QString& from, const QString& selectList)
+{
+    const sqltext::TableReference ref = sqltext::tableReferences(from)->front();
     bool isView = false;
-    const auto viewName = m_list.m_source.db->objectName(ref.table, &isView);
+    const auto viewName = m_db.objectName(ref.table, &isView);
     if (!viewName || !isView) { return false; }
     QString body;
     QStringList viewColumns;
@@ -277,7 +285,7 @@ bool SqliteRowSource::expandView()
     QList<sqltext::TableReference> tables = *innerRefs;
     for (sqltext::TableReference& table : tables) {
         bool innerView = false;
-        const auto real = m_list.m_source.db->objectName(table.table, &innerView);
+        const auto real = m_db.objectName(table.table, &innerView);
         if (!real || innerView) { return false; }
         table.table = *real;
     }
@@ -301,7 +309,8 @@ bool SqliteRowSource::expandView()
             }
         }
     }
-    const QString list = m_list.m_selectList.trimmed();
+    const QString list = selectList.trimmed();
+    keys.selectList = selectList;
     if (list == QLatin1String("*") || list.compare(ref.qualifier + QStringLiteral(".*"), Qt::CaseInsensitive) == 0
         || list.compare(ref.name + QStringLiteral(".*"), Qt::CaseInsensitive) == 0) {
         // The columns under the view's own names.
@@ -310,29 +319,37 @@ bool SqliteRowSource::expandView()
             const QString quoted = sqltext::quoteIdentifier(column);
             named << ref.qualifier + u'.' + quoted + QStringLiteral(" AS ") + quoted;
         }
-        m_list.m_selectList = named.join(QLatin1String(", "));
+        keys.selectList = named.join(QLatin1String(", "));
     } else if (list.contains(u'*')) {
         return false;
     }
-    m_list.m_from = u'(' + rows + QStringLiteral(") AS ") + ref.qualifier;
-    m_list.m_view = RowSet::ViewRows{inner->fromClause, inner->where, ref.qualifier, viewColumns, origins};
-    m_list.m_tables = tables;
-    for (int i = 0; i < tables.size(); ++i) { m_list.m_keyExprs << ref.qualifier + QStringLiteral(".__qz_k%1").arg(i); }
+    keys.from = u'(' + rows + QStringLiteral(") AS ") + ref.qualifier;
+    keys.view = ViewRows{inner->fromClause, inner->where, ref.qualifier, viewColumns, origins};
+    keys.tables = tables;
+    for (int i = 0; i < tables.size(); ++i) { keys.keyExprs << ref.qualifier + QStringLiteral(".__qz_k%1").arg(i); }
     return true;
+}
+
+std::vector<store::ResultColumn> SqliteRowSource::describedColumns(sqlite3_stmt* statement, int count)
+{
+    std::vector<store::ResultColumn> columns;
+    for (int i = 0; i < count; ++i) {
+        store::ResultColumn c;
+        c.name = utf8Text(sqlite3_column_name(statement, i));
+        c.table = utf8Text(sqlite3_column_table_name(statement, i));
+        c.origin = utf8Text(sqlite3_column_origin_name(statement, i));
+        const QString declared = utf8Text(sqlite3_column_decltype(statement, i));
+        if (!declared.isEmpty()) { c.type = typeFromDeclared(declared, &c.size); }
+        columns.push_back(c);
+    }
+    return columns;
 }
 
 void SqliteRowSource::describeColumns(sqlite3_stmt* statement, int count)
 {
-    m_list.m_columns.clear();
-    for (int i = 0; i < count; ++i) {
-        int type = 0;
-        int size = 0;
-        const QString declared = utf8Text(sqlite3_column_decltype(statement, i));
-        if (!declared.isEmpty()) { type = typeFromDeclared(declared, &size); }
-        m_list.m_columns.push_back(m_list.placedColumn(utf8Text(sqlite3_column_name(statement, i)), type, size,
-                                         utf8Text(sqlite3_column_table_name(statement, i)),
-                                         utf8Text(sqlite3_column_origin_name(statement, i))));
-    }
+    std::vector<store::ResultColumn> columns = describedColumns(statement, count);
+    computeExpressionTypes(columns, static_cast<std::size_t>(count));
+    m_list.takeColumns(columns, 0);
 }
 
 std::optional<std::pair<int, int>> SqliteRowSource::declaredTypeOf(const QString& column) const
@@ -353,16 +370,16 @@ std::optional<std::pair<int, int>> SqliteRowSource::declaredTypeOf(const QString
     return std::pair{type, size};
 }
 
-void SqliteRowSource::computeExpressionTypes()
+void SqliteRowSource::computeExpressionTypes(std::vector<store::ResultColumn>& columns, std::size_t count) const
 {
     if (!m_list.m_parts) { return; }
     const QList<sqltext::SelectItem> items = sqltext::selectItems(m_list.m_parts->selectList);
-    if (items.size() != static_cast<qsizetype>(m_list.m_columns.size())) { return; }
+    if (items.size() != static_cast<qsizetype>(count)) { return; }
     // The statement as written, where a date is still told from a text: the
     // file answers a date expression as the date's text, the server as a date.
     std::optional<QList<sqltext::SelectItem>> written;
-    for (std::size_t i = 0; i < m_list.m_columns.size(); ++i) {
-        Column& c = m_list.m_columns[i];
+    for (std::size_t i = 0; i < count; ++i) {
+        store::ResultColumn& c = columns[i];
         if (c.type != 0) { continue; }
         const auto aggregate = sqltext::aggregateOfColumn(items[static_cast<qsizetype>(i)].expression);
         if (!aggregate) {
@@ -399,43 +416,15 @@ void SqliteRowSource::computeExpressionTypes()
     }
 }
 
-void SqliteRowSource::readKeys()
-{
-    const sqltext::SelectParts& p = *m_list.m_parts;
-    // Without an order of their own, rows are listed in the order of their
-    // tables (the same on every reading); the keys are then sorted here, so
-    // that the engine may read them from the smallest index that holds them.
-    const bool sortHere = p.orderBy.isEmpty() && p.tail.isEmpty();
-    const QString order = m_list.listOrder();
-    QString sql = QStringLiteral("SELECT ") + (m_list.m_keysWithList ? m_list.m_selectList + QStringLiteral(", ") : QString())
-                  + m_list.keyColumns() + QStringLiteral(" FROM ") + m_list.m_from;
-    if (!p.where.isEmpty()) { sql += QStringLiteral(" WHERE ") + p.where; }
-    if (!sortHere) { sql += QStringLiteral(" ORDER BY ") + order; }
-    if (!p.tail.isEmpty()) { sql += u' ' + p.tail; }
-
-    const Statement statement = prepare(sql);
-    m_list.reuseKeyMemory();
-    const int first = sqlite3_column_count(statement.get()) - m_list.m_width;
-    int rc;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        for (int ref = 0; ref < m_list.m_width; ++ref) { m_list.m_keys.push_back(keyColumn(statement.get(), first + ref)); }
-    }
-    if (rc != SQLITE_DONE) { fail(); }
-    m_list.m_count = static_cast<qint64>(m_list.m_keys.size()) / m_list.m_width;
-    if (sortHere) { m_list.sortKeys(); }
-}
-
 void SqliteRowSource::readCopy()
 {
     const Statement statement = prepare(m_list.m_sql);
     describeColumns(statement.get(), sqlite3_column_count(statement.get()));
-    computeExpressionTypes();
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        if (m_list.m_count % RowSet::kCopyPageRows == 0) {
-            m_list.m_copy.push_back(m_list.newPage(static_cast<std::size_t>(RowSet::kCopyPageRows), m_list.m_columns.size()));
-        }
-        takeRow(*m_list.m_copy.back(), statement.get(), m_list.m_count++);
+        qint64 serial = 0;
+        RowPage& page = m_list.nextCopyRow(serial);
+        takeRow(page, statement.get(), serial);
     }
     if (rc != SQLITE_DONE) { fail(); }
 }
@@ -451,12 +440,9 @@ bool SqliteRowSource::startCursor()
     const Statement first = prepare(m_list.cursorSql());
     if (!m_list.keyed()) {
         describeColumns(first.get(), sqlite3_column_count(first.get()));
-        computeExpressionTypes();
     }
-    m_list.reuseKeyMemory();
-    m_list.m_touchedKeys.resize(static_cast<std::size_t>(m_list.m_width));
+    m_list.startListing();
     const quint64 stamp = m_list.m_stamp;
-    m_list.m_firstStamp = stamp;
     int rc = SQLITE_ROW;
     long rows = 0;
     const int sortsBefore = sqlite3_stmt_status(first.get(), SQLITE_STMTSTATUS_SORT, 0);
@@ -468,7 +454,7 @@ bool SqliteRowSource::startCursor()
     m_list.flushFill();
     if (rc == SQLITE_DONE) { return true; }
     const bool sorted = sqlite3_stmt_status(first.get(), SQLITE_STMTSTATUS_SORT, 0) != sortsBefore;
-    m_reader = bare::readerHandle(*m_list.m_source.db);
+    m_reader = bare::readerHandle(m_db);
     if (!m_reader || (sorted && sortsWholeList(m_handle, m_list.cursorSql()))) {
         // Without a reading connection, the rest now, as the rows were always
         // read. A statement that sorts the rows by its whole order (no index
@@ -486,6 +472,9 @@ bool SqliteRowSource::startCursor()
     try {
         resumeCursor();
     } catch (const AppError&) {
+        // The reading connection cannot go on from here (a statement it
+        // cannot make, a file it cannot read yet): the rest is listed here
+        // now, as the rows were always read.
         m_reader = nullptr;
         m_statement.reset();
         while ((rc = sqlite3_step(first.get())) == SQLITE_ROW) { listRow(first.get(), false); }
@@ -511,13 +500,13 @@ bool SqliteRowSource::startCopyOnReader()
     // ones are read as the caller goes without reading the first ones again.
     // Not where another list reads the file there as it was before a change:
     // it would have to let go.
-    sqlite3* reader = bare::readerHandle(*m_list.m_source.db);
+    sqlite3* reader = bare::readerHandle(m_db);
     if (!reader) { return false; }
     m_list.checkFresh(true);
     if (m_list.othersReadAsBefore(reader)) { return false; }
     m_reader = reader;
     try {
-        prepareCursor(m_list.m_sql, m_list.m_source.params);
+        prepareCursor(m_list.m_sql, m_params);
     } catch (const AppError&) {
         // A statement the reading connection cannot make (a table of this
         // connection's own): it is read on the database's connection.
@@ -525,7 +514,6 @@ bool SqliteRowSource::startCopyOnReader()
         return false;
     }
     describeColumns(m_statement.get(), sqlite3_column_count(m_statement.get()));
-    computeExpressionTypes();
     m_list.m_complete = false;
     for (long rows = 0; rows < kRowsReadAtOnce; ++rows) {
         if (!m_list.stepCursor(false)) { return true; }
@@ -536,9 +524,9 @@ bool SqliteRowSource::startCopyOnReader()
 
 void SqliteRowSource::openCursor(qint64 offset)
 {
-    prepareCursor(offset < 0 ? m_list.cursorSql() : m_list.cursorSql() + QStringLiteral(" LIMIT -1 OFFSET ") + parameter(m_list.m_firstOwn),
-                  m_list.m_source.params);
-    if (offset >= 0) { sqlite3_bind_int64(m_statement.get(), m_list.m_firstOwn, offset); }
+    prepareCursor(offset < 0 ? m_list.cursorSql() : m_list.cursorSql() + QStringLiteral(" LIMIT -1 OFFSET ") + parameter(m_shape.firstOwn),
+                  m_params);
+    if (offset >= 0) { sqlite3_bind_int64(m_statement.get(), m_shape.firstOwn, offset); }
     m_list.scheduleRelease();
 }
 
@@ -553,7 +541,7 @@ bool SqliteRowSource::seekCursor(const QVariantList& values, bool throughIndex)
     // a term that may be Null, the Nulls come last and no range holds them.
     const bool range = !values.front().isNull() && !(t.front().descending && !m_list.neverNull(t.front().expression));
     if (!range && throughIndex) { return false; }
-    QVariantMap bound = m_list.m_source.params;
+    QVariantMap bound = m_params;
     QStringList equalSoFar;
     QStringList alternatives = m_list.orderAlternatives(t, values, true, QStringLiteral("__qz_s"), bound, &equalSoFar);
     // The row at the place itself first: the caller tells by its keys whether it still stands there.
@@ -569,6 +557,8 @@ bool SqliteRowSource::seekCursor(const QVariantList& values, bool throughIndex)
     try {
         prepareCursor(sql, bound);
     } catch (const AppError&) {
+        // Terms the engine cannot compare so: the caller reads from the
+        // start of the rows or from an offset instead.
         return false;
     }
     m_list.scheduleRelease();
@@ -591,92 +581,63 @@ void SqliteRowSource::keepLastPlace()
     QStringList columns;
     for (const RowSet::OrderTerm& term : *terms) { columns << u'(' + term.expression + u')'; }
     QStringList conditions;
-    const qint64* keys = &m_list.m_keys[static_cast<std::size_t>((m_list.m_count - 1) * m_list.m_width)];
-    for (int ref = 0; ref < m_list.m_width; ++ref) {
-        conditions << (keys[ref] == kNoRow ? QStringLiteral("%1 IS NULL").arg(m_list.m_keyExprs[ref])
-                                           : QStringLiteral("%1 = %2").arg(m_list.m_keyExprs[ref], parameter(m_list.m_firstOwn + ref)));
+    const qint64* keys = &m_list.m_keys[static_cast<std::size_t>((m_list.m_count - 1) * m_shape.width)];
+    for (int ref = 0; ref < m_shape.width; ++ref) {
+        conditions << (keys[ref] == kNoRow ? QStringLiteral("%1 IS NULL").arg(m_shape.keyExprs[ref])
+                                           : QStringLiteral("%1 = %2").arg(m_shape.keyExprs[ref], parameter(m_shape.firstOwn + ref)));
     }
     try {
         const Statement row = prepareOn(m_reader, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                                                       .arg(columns.join(QLatin1String(", ")), m_list.m_from,
-                                                           conditions.join(QLatin1String(" AND "))));
-        for (int ref = 0; ref < m_list.m_width; ++ref) {
-            if (keys[ref] != kNoRow) { sqlite3_bind_int64(row.get(), m_list.m_firstOwn + ref, keys[ref]); }
+                                                           conditions.join(QLatin1String(" AND "))),
+                                        m_params);
+        for (int ref = 0; ref < m_shape.width; ++ref) {
+            if (keys[ref] != kNoRow) { sqlite3_bind_int64(row.get(), m_shape.firstOwn + ref, keys[ref]); }
         }
         if (sqlite3_step(row.get()) != SQLITE_ROW) { return; }
         QVariantList values;
         for (int i = 0; i < static_cast<int>(terms->size()); ++i) { values.append(storedVariant(storedAt(row.get(), i))); }
         m_list.m_lastPlace = RowSet::Place{m_list.m_count - 1, values};
     } catch (const AppError&) {
+        // The place is not kept: the list goes on by the row's keys, as it
+        // does for a row whose place was never read.
     }
 }
 
 void SqliteRowSource::prepareCursor(const QString& sql, const QVariantMap& params)
 {
     m_statement.reset();
-    m_list.checkFresh(true);
     // Before the statement is made: it is made on the definitions as the
     // reading connection has them.
-    m_list.shareReader();
-    const QVariantMap own = m_list.m_source.params;
-    m_list.m_source.params = params;
-    try {
-        m_statement = prepareOn(m_reader, sql);
-    } catch (...) {
-        m_list.m_source.params = own;
-        throw;
-    }
-    m_list.m_source.params = own;
-    m_list.m_cursor.serial = -1;
-    m_list.m_cursor.pending = false;
-    m_list.m_cursor.stamp = m_list.m_stamp;
-    m_list.m_cursor.values = m_list.keyed();
-    m_list.m_cursor.checkDue = false;
-    m_list.m_cursor.stepsSinceCheck = 0;
-    m_list.m_cursor.sinceCheck.start();
+    m_list.beforeCursor(true);
+    m_statement = prepareOn(m_reader, sql, params);
+    m_list.cursorStarted();
 }
 
-bool SqliteRowSource::listedAlready(sqlite3_stmt* statement)
+void SqliteRowSource::readKeys(sqlite3_stmt* statement, qint64* keys) const
 {
-    if (!m_list.keyed()) { return false; }
-    const int first = static_cast<int>(m_list.m_columns.size());
-    std::vector<qint64> keys(static_cast<std::size_t>(m_list.m_width));
-    for (int ref = 0; ref < m_list.m_width; ++ref) {
-        qint64 key = keyColumn(statement, first + ref);
-        // As listRow would list it.
-        if (const auto it = m_list.m_rekeyed.find({ref, key}); it != m_list.m_rekeyed.end()) { key = it->second; }
-        keys[static_cast<std::size_t>(ref)] = key;
-    }
-    return m_list.serialOfKeys(keys.data()).has_value();
+    const int first = sqlite3_column_count(statement) - m_shape.width;
+    for (int ref = 0; ref < m_shape.width; ++ref) { keys[ref] = keyColumn(statement, first + ref); }
 }
 
 qint64 SqliteRowSource::listRow(sqlite3_stmt* statement, bool keepValues)
 {
-    if (!m_list.keyed()) {
-        if (m_list.m_count % RowSet::kCopyPageRows == 0) { m_list.m_copy.push_back(m_list.newPage(static_cast<std::size_t>(RowSet::kCopyPageRows), m_list.m_columns.size())); }
-        const qint64 serial = m_list.m_count++;
-        takeRow(*m_list.m_copy.back(), statement, serial);
+    qint64 serial = 0;
+    if (m_shape.width == 0) {
+        takeRow(m_list.nextCopyRow(serial), statement, serial);
         return serial;
     }
-    const int first = static_cast<int>(m_list.m_columns.size());
-    for (int ref = 0; ref < m_list.m_width; ++ref) {
-        qint64 key = keyColumn(statement, first + ref);
-        if (!m_list.m_rekeyed.empty()) {
-            if (const auto it = m_list.m_rekeyed.find({ref, key}); it != m_list.m_rekeyed.end()) { key = it->second; }
-        }
-        m_list.m_keys.push_back(key);
-    }
-    const qint64 serial = m_list.m_count++;
-    if (m_list.m_listed || m_list.m_keysIndexed) { m_list.listSerial(serial); }
+    std::array<qint64, kMostTables> keys;
+    readKeys(statement, keys.data());
+    serial = m_list.listKeys(keys.data());
     if (keepValues) {
         // Read on the database's own connection just now: as good as a page.
-        if (!m_list.m_fill) { m_list.m_fill = m_list.newPage(static_cast<std::size_t>(kManyRows), m_list.m_columns.size()); }
-        takeRow(*m_list.m_fill, statement, serial);
-        if (static_cast<long>(m_list.m_fill->rows.size()) >= kManyRows) { m_list.flushFill(); }
+        RowPage& fill = m_list.fillPage();
+        takeRow(fill, statement, serial);
+        if (static_cast<long>(fill.rows.size()) >= kManyRows) { m_list.flushFill(); }
     }
     return serial;
 }
-
 bool SqliteRowSource::wholeNumberColumns(const QString& table, const QStringList& columns)
 {
     QStringList quoted;
@@ -689,6 +650,7 @@ bool SqliteRowSource::wholeNumberColumns(const QString& table, const QStringList
             if (type != dbByte && type != dbInteger && type != dbLong && type != dbBigInt) { return false; }
         }
     } catch (const AppError&) {
+        // Not told: the join is kept in the count and the order, which is right in any case.
         return false;
     }
     return true;
@@ -699,12 +661,12 @@ bool SqliteRowSource::holdsOneRowPerKey(const QString& table, const QStringList&
     // A scan of the table's rows (of an index of those columns, where it has
     // one): kept while the file stands as it was.
     const QString key = table.toLower() + u'|' + columns.join(u',').toLower();
-    const quint64 stamp = m_list.m_source.db->changeCount(true);
+    const quint64 stamp = m_db.changeCount(true);
     OneRowPerKeyFound& found = oneRowPerKeyFound();
     {
         const std::lock_guard<std::mutex> hold(found.mutex);
         const auto it = found.byKey.find(key);
-        if (it != found.byKey.end() && it->second.db.lock() == m_list.m_source.db && it->second.stamp == stamp) {
+        if (it != found.byKey.end() && it->second.db.lock().get() == &m_db && it->second.stamp == stamp) {
             return it->second.holds;
         }
     }
@@ -722,10 +684,11 @@ bool SqliteRowSource::holdsOneRowPerKey(const QString& table, const QStringList&
                              quoted.join(QLatin1String(", "))));
         holds = sqlite3_step(duplicates.get()) == SQLITE_DONE;
     } catch (const AppError&) {
+        // Not told: the join is kept in the count and the order, which is right in any case.
         holds = false;
     }
     const std::lock_guard<std::mutex> hold(found.mutex);
-    found.byKey[key] = OneRowPerKey{m_list.m_source.db, stamp, holds};
+    found.byKey[key] = OneRowPerKey{m_db.weak_from_this(), stamp, holds};
     return holds;
 }
 
@@ -734,36 +697,40 @@ SqliteRowSource::Statement& SqliteRowSource::pageStatement(unsigned nullMask, in
     Statement& page = m_pageStatements[{nullMask, capacity}];
     if (page) { return page; }
     QStringList conditions;
-    for (int ref = 0; ref < m_list.m_width; ++ref) {
+    for (int ref = 0; ref < m_shape.width; ++ref) {
         QStringList marks;
-        for (int slot = 0; slot < capacity; ++slot) { marks << parameter(keyParameter(m_list.m_firstOwn, ref, slot)); }
-        const QString& rowid = m_list.m_keyExprs[ref];
+        for (int slot = 0; slot < capacity; ++slot) { marks << parameter(keyParameter(m_shape.firstOwn, ref, slot)); }
+        const QString& rowid = m_shape.keyExprs[ref];
         QString condition = rowid + QStringLiteral(" IN (") + marks.join(QLatin1String(", ")) + u')';
         if (nullMask & (1u << ref)) { condition = u'(' + condition + QStringLiteral(" OR ") + rowid + QStringLiteral(" IS NULL)"); }
         conditions << condition;
     }
-    page = prepare(m_list.rowsByKeySql(conditions.join(QLatin1String(" AND "))));
+    page = prepare(rowsByKey(conditions.join(QLatin1String(" AND "))));
     return page;
 }
 
 SqliteRowSource::Statement& SqliteRowSource::denseStatement()
 {
     if (!m_dense) {
-        m_dense = prepare(m_list.rowsByKeySql(m_list.m_keyExprs[0] + QStringLiteral(" BETWEEN ")
-                                       + parameter(m_list.m_firstOwn) + QStringLiteral(" AND ")
-                                       + parameter(m_list.m_firstOwn + 1)));
+        m_dense = prepare(rowsByKey(m_shape.keyExprs[0] + QStringLiteral(" BETWEEN ")
+                                       + parameter(m_shape.firstOwn) + QStringLiteral(" AND ")
+                                       + parameter(m_shape.firstOwn + 1)));
     }
     return m_dense;
 }
 
-void SqliteRowSource::takeRow(RowSet::Page& page, sqlite3_stmt* statement, qint64 serial)
+void SqliteRowSource::takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial)
 {
-    const int count = static_cast<int>(m_list.m_columns.size());
-    if (m_list.keyed()) { page.rows.emplace_back(serial, static_cast<qint32>(page.cells.size())); }
+    takeRow(page, statement, serial, static_cast<int>(m_list.m_columns.size()), m_list.keyed());
+}
+
+void SqliteRowSource::takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial, int count, bool keyed)
+{
+    if (keyed) { page.rows.emplace_back(serial, static_cast<qint32>(page.cells.size())); }
     for (int i = 0; i < count; ++i) {
         // One call for the column; the value's own functions need no lock.
         sqlite3_value* v = sqlite3_column_value(statement, i);
-        RowSet::Cell cell;
+        RowPage::Cell cell;
         cell.integer = 0;
         cell.storage = static_cast<unsigned char>(sqlite3_value_type(v));
         switch (cell.storage) {
@@ -784,145 +751,104 @@ void SqliteRowSource::takeRow(RowSet::Page& page, sqlite3_stmt* statement, qint6
     }
 }
 
-void SqliteRowSource::fetch(const std::vector<qint64>& serials)
+void SqliteRowSource::readByKeys(KeyedRows& wanted, RowPage& page)
 {
-    std::vector<char> seen(serials.size(), 0);
     // A few rows (one for Edit) by a short statement, many by a long one.
-    const int capacity = static_cast<long>(serials.size()) <= kFewRows ? static_cast<int>(kFewRows)
-                                                                         : static_cast<int>(kManyRows);
-    const int first = static_cast<int>(m_list.m_columns.size());   // the keys follow the columns
+    const int capacity = static_cast<long>(wanted.size()) <= kFewRows ? static_cast<int>(kFewRows)
+                                                                        : static_cast<int>(kManyRows);
+    const int width = wanted.width();
+    const int firstOwn = m_shape.firstOwn;
     sqlite3_stmt* statement = nullptr;
-    // Which requested row a result row is: by key, or by the keys of its tables.
-    std::vector<std::pair<qint64, std::size_t>> byKey;
-    QHash<QByteArray, std::size_t> byKeys;
-    bool dense = false;   // neighbouring rowids: one range, read as the table lies
-    if (m_list.m_width == 1) {
-        for (std::size_t i = 0; i < serials.size(); ++i) { byKey.emplace_back(m_list.keyOf(serials[i], 0), i); }
-        std::sort(byKey.begin(), byKey.end());
-        dense = byKey.size() > 1
-                           && byKey.back().first - byKey.front().first + 1 == static_cast<qint64>(byKey.size())
-                           && std::adjacent_find(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) {
-                                  return a.first == b.first;
-                              }) == byKey.end();
-        if (dense) {
-            statement = denseStatement().get();
-            sqlite3_bind_int64(statement, m_list.m_firstOwn, byKey.front().first);
-            sqlite3_bind_int64(statement, m_list.m_firstOwn + 1, byKey.back().first);
-        } else {
-            statement = pageStatement(0, capacity).get();
-            for (int slot = 0; slot < capacity; ++slot) {
-                if (static_cast<std::size_t>(slot) < byKey.size()) {
-                    sqlite3_bind_int64(statement, keyParameter(m_list.m_firstOwn, 0, slot), byKey[static_cast<std::size_t>(slot)].first);
-                } else {
-                    sqlite3_bind_null(statement, keyParameter(m_list.m_firstOwn, 0, slot));
-                }
-            }
-        }
+    if (wanted.oneRange()) {
+        // Neighbouring rowids: one range, read as the table lies.
+        statement = denseStatement().get();
+        sqlite3_bind_int64(statement, firstOwn, wanted.keys(0).front());
+        sqlite3_bind_int64(statement, firstOwn + 1, wanted.keys(0).back());
     } else {
-        unsigned nullMask = 0;
-        std::vector<std::vector<qint64>> distinct(static_cast<std::size_t>(m_list.m_width));
-        for (std::size_t i = 0; i < serials.size(); ++i) {
-            byKeys.insert(RowSet::keyBytes(&m_list.m_keys[static_cast<std::size_t>(serials[i] * m_list.m_width)], m_list.m_width), i);
-            for (int ref = 0; ref < m_list.m_width; ++ref) {
-                const qint64 key = m_list.keyOf(serials[i], ref);
-                if (key == kNoRow) { nullMask |= 1u << ref; }
-                else { distinct[ref].push_back(key); }
-            }
-        }
-        statement = pageStatement(nullMask, capacity).get();
-        for (int ref = 0; ref < m_list.m_width; ++ref) {
-            std::vector<qint64>& keys = distinct[ref];
-            std::sort(keys.begin(), keys.end());
-            keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        statement = pageStatement(wanted.withoutRowMask(), capacity).get();
+        for (int ref = 0; ref < width; ++ref) {
+            const std::vector<qint64>& keys = wanted.keys(ref);
             for (int slot = 0; slot < capacity; ++slot) {
                 if (static_cast<std::size_t>(slot) < keys.size()) {
-                    sqlite3_bind_int64(statement, keyParameter(m_list.m_firstOwn, ref, slot), keys[static_cast<std::size_t>(slot)]);
+                    sqlite3_bind_int64(statement, keyParameter(firstOwn, ref, slot), keys[static_cast<std::size_t>(slot)]);
                 } else {
-                    sqlite3_bind_null(statement, keyParameter(m_list.m_firstOwn, ref, slot));
+                    sqlite3_bind_null(statement, keyParameter(firstOwn, ref, slot));
                 }
             }
         }
     }
+    const int first = sqlite3_column_count(statement) - width;   // the keys follow the columns
+    std::vector<qint64> rowKeys(static_cast<std::size_t>(width));
     int rc;
-    RowSet::PagePtr page = m_list.newPage(serials.size(), m_list.m_columns.size());
-    std::vector<qint64> rowKeys(static_cast<std::size_t>(m_list.m_width));
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        for (int ref = 0; ref < m_list.m_width; ++ref) { rowKeys[ref] = keyColumn(statement, first + ref); }
-        std::optional<std::size_t> at;
-        if (dense) {
-            const qint64 offset = rowKeys[0] - byKey.front().first;
-            if (offset >= 0 && offset < static_cast<qint64>(byKey.size())) { at = byKey[static_cast<std::size_t>(offset)].second; }
-        } else if (m_list.m_width == 1) {
-            const auto it = std::lower_bound(byKey.begin(), byKey.end(), std::make_pair(rowKeys[0], std::size_t(0)));
-            if (it != byKey.end() && it->first == rowKeys[0]) { at = it->second; }
-        } else if (const auto it = byKeys.constFind(RowSet::keyBytes(rowKeys.data(), m_list.m_width)); it != byKeys.constEnd()) {
-            at = it.value();
-        }
-        if (!at || seen[*at]) { continue; }
-        seen[*at] = 1;
-        takeRow(*page, statement, serials[*at]);
+        for (int ref = 0; ref < width; ++ref) { rowKeys[static_cast<std::size_t>(ref)] = keyColumn(statement, first + ref); }
+        const qint64 serial = wanted.take(rowKeys.data());
+        if (serial >= 0) { takeRow(page, statement, serial, first, true); }
     }
     const int code = sqlite3_extended_errcode(m_handle);
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
     sqlite3_reset(statement);
-    if (rc != SQLITE_DONE) { raiseSqliteError(code, message, m_list.m_source.db->Name()); }
-    for (std::size_t i = 0; i < serials.size(); ++i) {
-        // Deleted since the keys were read.
-        if (!seen[i]) { page->rows.emplace_back(serials[i], -1); }
+    if (rc != SQLITE_DONE) { raiseSqliteError(code, message, m_db.Name()); }
+}
+
+bool SqliteRowSource::rowMeets(MatchSet& set, const QString& condition, const qint64* keys)
+{
+    if (!set.tests) { set.tests = std::make_unique<Tests>(); }
+    Tests& tests = static_cast<Tests&>(*set.tests);
+    if (!tests.single) {
+        QStringList conditions;
+        for (int ref = 0; ref < m_shape.width; ++ref) {
+            conditions << QStringLiteral("%1 IS %2").arg(m_shape.keyExprs[ref], parameter(m_shape.firstOwn + ref));
+        }
+        tests.single = prepare(QStringLiteral("SELECT 1 FROM (%1) WHERE (%2)")
+                                   .arg(rowsByKey(conditions.join(QLatin1String(" AND "))), condition));
+        for (int ref = 0; ref < m_shape.width; ++ref) { tests.params.push_back(m_shape.firstOwn + ref); }
     }
-    m_list.keepPage(std::move(page));
+    for (int ref = 0; ref < m_shape.width; ++ref) { bindKey(tests.single.get(), tests.params[ref], keys[ref]); }
+    return stepTest(tests);
 }
 
 bool SqliteRowSource::meets(Tests& set, const QString& condition, qint64 serial)
 {
     if (!set.single) {
-        if (m_list.keyed()) {
-            QStringList keys;
-            for (int ref = 0; ref < m_list.m_width; ++ref) {
-                keys << QStringLiteral("%1 IS %2").arg(m_list.m_keyExprs[ref], parameter(m_list.m_firstOwn + ref));
-            }
-            set.single = prepare(QStringLiteral("SELECT 1 FROM (%1) WHERE (%2)")
-                                     .arg(m_list.rowsByKeySql(keys.join(QLatin1String(" AND "))), condition));
-            for (int ref = 0; ref < m_list.m_width; ++ref) { set.params.push_back(m_list.m_firstOwn + ref); }
-        } else {
-            // The copied values stand in for the columns; text compares
-            // without regard to case, as the engine compared it.
-            QStringList columns;
-            for (std::size_t i = 0; i < m_list.m_columns.size(); ++i) {
-                const Column& c = m_list.m_columns[i];
-                const bool text = isTextType(c.type) || c.type == 0;
-                columns << QStringLiteral("%1%2 AS %3")
-                               .arg(parameter(m_list.m_firstOwn + static_cast<int>(i)),
-                                    text ? QStringLiteral(" COLLATE ") + QLatin1String(kNoCaseCollation) : QString(),
-                                    sqltext::quoteIdentifier(c.resultName));
-            }
-            set.single = prepare(QStringLiteral("SELECT 1 FROM (SELECT %1) WHERE (%2)")
-                                     .arg(columns.join(QLatin1String(", ")), condition));
-            for (std::size_t i = 0; i < m_list.m_columns.size(); ++i) { set.params.push_back(m_list.m_firstOwn + static_cast<int>(i)); }
+        // The copied values stand in for the columns; text compares
+        // without regard to case, as the engine compared it.
+        QStringList columns;
+        for (std::size_t i = 0; i < m_list.m_columns.size(); ++i) {
+            const Column& c = m_list.m_columns[i];
+            const bool text = isTextType(c.type) || c.type == 0;
+            columns << QStringLiteral("%1%2 AS %3")
+                           .arg(parameter(m_shape.firstOwn + static_cast<int>(i)),
+                                text ? QStringLiteral(" COLLATE ") + QLatin1String(kNoCaseCollation) : QString(),
+                                sqltext::quoteIdentifier(c.resultName));
+        }
+        set.single = prepare(QStringLiteral("SELECT 1 FROM (SELECT %1) WHERE (%2)")
+                                 .arg(columns.join(QLatin1String(", ")), condition));
+        for (std::size_t i = 0; i < m_list.m_columns.size(); ++i) { set.params.push_back(m_shape.firstOwn + static_cast<int>(i)); }
+    }
+    const RowSet::Located row = m_list.locate(serial);
+    for (int i = 0; i < static_cast<int>(m_list.m_columns.size()); ++i) {
+        if (set.params[static_cast<std::size_t>(i)] <= 0) { continue; }
+        const StoredValue v = m_list.stored(row, i);
+        const int at = set.params[static_cast<std::size_t>(i)];
+        switch (v.storage) {
+        case SQLITE_INTEGER: sqlite3_bind_int64(set.single.get(), at, v.integer); break;
+        case SQLITE_FLOAT: sqlite3_bind_double(set.single.get(), at, v.real); break;
+        case SQLITE_TEXT: sqlite3_bind_text(set.single.get(), at, v.data, v.size, SQLITE_STATIC); break;
+        case SQLITE_BLOB: sqlite3_bind_blob(set.single.get(), at, v.data, v.size, SQLITE_STATIC); break;
+        default: sqlite3_bind_null(set.single.get(), at); break;
         }
     }
-    if (m_list.keyed()) {
-        for (int ref = 0; ref < m_list.m_width; ++ref) { bindKey(set.single.get(), set.params[ref], m_list.keyOf(serial, ref)); }
-    } else {
-        const RowSet::Located row = m_list.locate(serial);
-        for (int i = 0; i < static_cast<int>(m_list.m_columns.size()); ++i) {
-            if (set.params[static_cast<std::size_t>(i)] <= 0) { continue; }
-            const StoredValue v = m_list.stored(row, i);
-            const int at = set.params[static_cast<std::size_t>(i)];
-            switch (v.storage) {
-            case SQLITE_INTEGER: sqlite3_bind_int64(set.single.get(), at, v.integer); break;
-            case SQLITE_FLOAT: sqlite3_bind_double(set.single.get(), at, v.real); break;
-            case SQLITE_TEXT: sqlite3_bind_text(set.single.get(), at, v.data, v.size, SQLITE_STATIC); break;
-            case SQLITE_BLOB: sqlite3_bind_blob(set.single.get(), at, v.data, v.size, SQLITE_STATIC); break;
-            default: sqlite3_bind_null(set.single.get(), at); break;
-            }
-        }
-    }
-    const int rc = sqlite3_step(set.single.get());
+    return stepTest(set);
+}
+
+bool SqliteRowSource::stepTest(Tests& tests)
+{
+    const int rc = sqlite3_step(tests.single.get());
     const int code = sqlite3_extended_errcode(m_handle);
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
-    sqlite3_reset(set.single.get());
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) { raiseSqliteError(code, message, m_list.m_source.db->Name()); }
+    sqlite3_reset(tests.single.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) { raiseSqliteError(code, message, m_db.Name()); }
     return rc == SQLITE_ROW;
 }
 
@@ -940,7 +866,7 @@ void SqliteRowSource::resumeCursor()
             const int code = sqlite3_extended_errcode(m_reader);
             const QString message = QString::fromUtf8(sqlite3_errmsg(m_reader));
             m_list.finishCursor();
-            raiseSqliteError(code, message, m_list.m_source.db->Name());
+            raiseSqliteError(code, message, m_db.Name());
         }
         return rc == SQLITE_ROW;
     };
@@ -965,11 +891,11 @@ void SqliteRowSource::resumeCursor()
     if (m_list.m_stamp != m_list.m_firstStamp) { m_list.m_skipListed = true; }
     if (!m_list.m_unread.empty() && m_list.m_stamp != m_list.m_unreadStamp) { m_list.readAllUnread(); }
     const int first = static_cast<int>(m_list.m_columns.size());
-    std::vector<qint64> rowKeys(static_cast<std::size_t>(m_list.m_width));
+    std::vector<qint64> rowKeys(static_cast<std::size_t>(m_shape.width));
     auto readKeys = [&] {
-        for (int ref = 0; ref < m_list.m_width; ++ref) { rowKeys[static_cast<std::size_t>(ref)] = keyColumn(statement, first + ref); }
+        for (int ref = 0; ref < m_shape.width; ++ref) { rowKeys[static_cast<std::size_t>(ref)] = keyColumn(statement, first + ref); }
     };
-    const qint64* last = &m_list.m_keys[static_cast<std::size_t>((m_list.m_count - 1) * m_list.m_width)];
+    const qint64* last = &m_list.m_keys[static_cast<std::size_t>((m_list.m_count - 1) * m_shape.width)];
     // The rows up to the last one listed are passed over; a row after it that
     // is listed already (it moved in the order meanwhile) is passed over too.
     bool passedLast = false;
@@ -1043,48 +969,17 @@ void SqliteRowSource::resumeCursor()
     m_list.m_complete = true;
 }
 
-void SqliteRowSource::layOut()
-{
-    RowSet& list = m_list;
-    // Translated once while the definitions stay as they are: a window opens
-    // the same statements again and again.
-    if (const auto kept = keptTranslation(m_handle, list.m_source.sql)) {
-        list.m_sql = *kept;
-    } else {
-        list.m_sql = dialect::toSqlite(sqltext::withoutTrailingSemicolons(list.m_source.sql), m_handle);
-        keepTranslation(m_handle, list.m_source.sql, list.m_sql);
-    }
-    list.m_stamp = list.m_source.db->changeCount(true);
-    list.noteAsked();
-    if (list.useKeptLayout(schemaVersionOf(m_handle))) { return; }
-    list.m_firstOwn = firstOwnParameter(m_handle, list.m_sql);
-    list.m_parts = sqltext::parseSelect(list.m_sql);
-    if (list.m_parts) {
-        list.m_from = list.m_parts->fromClause;
-        list.m_selectList = list.m_parts->selectList;
-    }
-    if (list.m_source.type != dbOpenSnapshot && list.m_source.type != dbOpenForwardOnly) { resolveKeys(); }
-    list.keepLayout();
-}
-
-void SqliteRowSource::readFirstRows()
+bool SqliteRowSource::startReading()
 {
     // The rows are read by statements made from the clauses: the statement
     // as written must be one the engine runs.
-    if (m_list.keyed()) { prepare(m_list.m_sql); }
-    if (!startCursor()) {
-        if (m_list.keyed()) {
-            readKeys();
-        } else {
-            readCopy();
-        }
-    }
-    m_list.nameColumnsOnce();
+    if (m_shape.width > 0) { prepare(m_list.m_sql); }
+    return startCursor();
 }
 
 QHash<QString, FieldMeta> SqliteRowSource::fieldMeta(const QString& table)
 {
-    return m_list.m_source.db->fieldMeta(table);
+    return m_db.fieldMeta(table);
 }
 
 QStringList SqliteRowSource::columnNames(const QString& table) { return catalogue::columns(m_handle, table); }
@@ -1094,34 +989,15 @@ QVariant SqliteRowSource::cursorValue(int column) const
     return readColumn(m_statement.get(), column, m_list.m_columns[static_cast<std::size_t>(column)].type);
 }
 
-std::optional<qint64> SqliteRowSource::stepRow()
+RowSource::Step SqliteRowSource::stepCursor()
 {
-    sqlite3_stmt* statement = m_statement.get();
-    if (!statement) { return std::nullopt; }
-    RowSet::Cursor& cursor = m_list.m_cursor;
-    int rc = SQLITE_ROW;
-    do {
-        if (cursor.pending) {
-            cursor.pending = false;
-        } else {
-            rc = sqlite3_step(statement);
-        }
-        if (rc == SQLITE_DONE) {
-            m_list.finishCursor();
-            m_list.m_complete = true;
-            m_list.m_lost = false;
-            return std::nullopt;
-        }
-        if (rc != SQLITE_ROW) {
-            const int code = sqlite3_extended_errcode(m_reader);
-            const QString message = QString::fromUtf8(sqlite3_errmsg(m_reader));
-            m_list.finishCursor();
-            m_list.m_lost = true;
-            raiseSqliteError(code, message, m_list.m_source.db->Name());
-        }
-    } while (m_list.m_skipListed && listedAlready(statement));
-    return listRow(statement, false);
+    const int rc = sqlite3_step(m_statement.get());
+    if (rc == SQLITE_ROW) { return Step::Row; }
+    if (rc == SQLITE_DONE) { return Step::End; }
+    raiseSqliteError(sqlite3_extended_errcode(m_reader), QString::fromUtf8(sqlite3_errmsg(m_reader)), m_db.Name());
 }
+
+void SqliteRowSource::cursorKeys(qint64* keys) const { readKeys(m_statement.get(), keys); }
 
 void SqliteRowSource::completeRows()
 {
@@ -1129,19 +1005,14 @@ void SqliteRowSource::completeRows()
     while (m_list.stepCursor(false)) {}
 }
 
-void SqliteRowSource::takeCursorRow(qint64 serial)
-{
-    RowSet::PagePtr& fill = m_list.m_fill;
-    if (!fill) { fill = m_list.newPage(static_cast<std::size_t>(kManyRows), m_list.m_columns.size()); }
-    takeRow(*fill, m_statement.get(), serial);
-}
+void SqliteRowSource::takeCursorRow(RowPage& page, qint64 serial) { takeRow(page, m_statement.get(), serial); }
 
 void SqliteRowSource::closeCursor() { m_statement.reset(); }
 
 void SqliteRowSource::takeDefinitions()
 {
     if (sqlite3_exec(m_reader, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        raiseSqliteError(m_reader, m_list.m_source.db->Name());
+        raiseSqliteError(m_reader, m_db.Name());
     }
 }
 
@@ -1151,24 +1022,23 @@ void SqliteRowSource::releaseStatements()
     m_dense.reset();
 }
 
-long SqliteRowSource::countAll()
+std::optional<qint64> SqliteRowSource::countRows(const std::function<QString()>& countSql)
 {
-    const Statement statement = prepare(m_list.countSql());
+    const Statement statement = prepare(countSql());
     const int rc = sqlite3_step(statement.get());
     if (rc != SQLITE_ROW) { fail(); }
-    // Never fewer than the rows listed already.
-    return std::max(m_list.size(), static_cast<long>(sqlite3_column_int64(statement.get(), 0)));
+    return sqlite3_column_int64(statement.get(), 0);
 }
 
 std::optional<qint64> SqliteRowSource::writeRow(const QString& sql, const QVariantList& values)
 {
-    return runWrite(m_handle, sql, values, m_list.m_source.db->Name());
+    return runWrite(m_handle, sql, values, m_db.Name());
 }
 
 qint64 SqliteRowSource::insertRow(const QString& sql, const QVariantList& values, const QString& keyName)
 {
     Q_UNUSED(keyName);
-    runWrite(m_handle, sql, values, m_list.m_source.db->Name());
+    runWrite(m_handle, sql, values, m_db.Name());
     return sqlite3_last_insert_rowid(m_handle);
 }
 
@@ -1188,10 +1058,11 @@ QString SqliteRowSource::keyName(int ref) const
 void SqliteRowSource::eachKeys(const QString& sql, int first, const std::function<bool(const qint64*)>& take)
 {
     const Statement statement = prepare(sql);
-    std::vector<qint64> keys(static_cast<std::size_t>(m_list.m_width));
+    if (first < 0) { first = sqlite3_column_count(statement.get()) - m_shape.width; }
+    std::vector<qint64> keys(static_cast<std::size_t>(m_shape.width));
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        for (int ref = 0; ref < m_list.m_width; ++ref) {
+        for (int ref = 0; ref < m_shape.width; ++ref) {
             keys[static_cast<std::size_t>(ref)] = keyColumn(statement.get(), first + ref);
         }
         if (!take(keys.data())) { return; }
@@ -1215,7 +1086,7 @@ bool SqliteRowSource::firstRow(const QString& sql, std::vector<qint64>& keys, QV
     const int rc = sqlite3_step(statement.get());
     if (rc == SQLITE_DONE) { return false; }
     if (rc != SQLITE_ROW) { fail(); }
-    const int width = m_list.m_width;
+    const int width = m_shape.width;
     keys.resize(static_cast<std::size_t>(width));
     const int first = sqlite3_column_count(statement.get()) - width;
     for (int ref = 0; ref < width; ++ref) { keys[static_cast<std::size_t>(ref)] = keyColumn(statement.get(), first + ref); }
@@ -1227,16 +1098,7 @@ bool SqliteRowSource::firstRow(const QString& sql, std::vector<qint64>& keys, QV
 std::optional<qint64> SqliteRowSource::countBy(const QString& sql, const QVariantMap& bound)
 {
     // The statement's parameters and the layer's own values, by name.
-    const QVariantMap own = m_list.m_source.params;
-    m_list.m_source.params = bound;
-    Statement statement;
-    try {
-        statement = prepare(sql);
-    } catch (...) {
-        m_list.m_source.params = own;
-        throw;
-    }
-    m_list.m_source.params = own;
+    const Statement statement = prepareOn(m_handle, sql, bound);
     const int rc = sqlite3_step(statement.get());
     if (rc != SQLITE_ROW) { return std::nullopt; }
     return sqlite3_column_int64(statement.get(), 0);
@@ -1244,7 +1106,7 @@ std::optional<qint64> SqliteRowSource::countBy(const QString& sql, const QVarian
 
 std::vector<qint64> SqliteRowSource::keysInOrder(QString sql, qint64 offset, qint64 count)
 {
-    const int firstOwn = m_list.m_firstOwn;
+    const int firstOwn = m_shape.firstOwn;
     sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(parameter(firstOwn), parameter(firstOwn + 1));
     const Statement statement = prepare(sql);
     sqlite3_bind_int64(statement.get(), firstOwn, count < 0 ? -1 : count);
@@ -1252,7 +1114,7 @@ std::vector<qint64> SqliteRowSource::keysInOrder(QString sql, qint64 offset, qin
     std::vector<qint64> keys;
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        for (int ref = 0; ref < m_list.m_width; ++ref) { keys.push_back(keyColumn(statement.get(), ref)); }
+        for (int ref = 0; ref < m_shape.width; ++ref) { keys.push_back(keyColumn(statement.get(), ref)); }
     }
     if (rc != SQLITE_DONE) { fail(); }
     return keys;
@@ -1263,6 +1125,7 @@ bool SqliteRowSource::makes(const QString& sql)
     try {
         prepare(sql);
     } catch (const AppError&) {
+        // The answer: the caller keeps the statement it had.
         return false;
     }
     return true;

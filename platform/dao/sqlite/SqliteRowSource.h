@@ -20,11 +20,22 @@ namespace dao::detail {
 
 class SqliteRowSource final : public RowSource {
 public:
-    explicit SqliteRowSource(RowSet& list);
+    SqliteRowSource(RowSet& list, Database& db, const QVariantMap& params);
     ~SqliteRowSource() override;
 
-    void layOut() override;
-    void readFirstRows() override;
+    QString storeStatement(const QString& sql) override;
+    quint64 openingStamp(bool copy) override;
+    qint64 schemaVersion() const override;
+    int firstOwnParameter(const QString& sql) override;
+    void takeClauses(sqltext::SelectParts&, const QString&) const override {}
+    bool tellsJoinsByRows() const override { return true; }
+    bool missingKeysSortFirst() const override { return true; }
+    std::optional<TableKeys> tableKeys(const QList<sqltext::TableReference>& refs, const QString& from,
+                                       const QString& selectList) override;
+    std::optional<std::vector<store::ResultColumn>> describeRowsByKey(const QString& sql) override;
+    bool startReading() override;
+    void readCopy() override;
+    void nameAsWritten(std::vector<Column>&, const std::optional<sqltext::SelectParts>&, const QString&) override {}
     bool askingIsCheap() const override { return true; }
     bool describesColumns() const override { return false; }
     QHash<QString, FieldMeta> fieldMeta(const QString& table) override;
@@ -32,10 +43,12 @@ public:
 
     bool cursorOpen() const override { return m_statement != nullptr; }
     QVariant cursorValue(int column) const override;
-    std::optional<qint64> stepRow() override;
+    bool readsOn() const override { return true; }
+    Step stepCursor() override;
+    void cursorKeys(qint64* keys) const override;
     void resumeCursor() override;
     void completeRows() override;
-    void takeCursorRow(qint64 serial) override;
+    void takeCursorRow(RowPage& page, qint64 serial) override;
     void keepLastPlace() override;
     void closeCursor() override;
     const void* readerKey() const override { return m_reader; }
@@ -43,8 +56,9 @@ public:
     void releaseStatements() override;
     bool readsRestAtOnce() const override { return false; }
 
-    void fetch(const std::vector<qint64>& serials) override;
-    long countAll() override;
+    bool givesEngineTypes() const override { return false; }
+    void readByKeys(KeyedRows& wanted, RowPage& page) override;
+    std::optional<qint64> countRows(const std::function<QString()>& countSql) override;
 
     std::optional<qint64> writeRow(const QString& sql, const QVariantList& values) override;
     qint64 insertRow(const QString& sql, const QVariantList& values, const QString& keyName) override;
@@ -54,6 +68,7 @@ public:
 
     void eachKeys(const QString& sql, int first, const std::function<bool(const qint64*)>& take) override;
     QString condition(const QString& criteria) override;
+    bool rowMeets(MatchSet& set, const QString& condition, const qint64* keys) override;
     void testRows(MatchSet& set, const QString& condition, long index, int step) override;
     bool firstRow(const QString& sql, std::vector<qint64>& keys, QVariantList& leading) override;
     std::optional<qint64> countBy(const QString& sql, const QVariantMap& bound) override;
@@ -71,17 +86,20 @@ private:
 
     [[noreturn]] void fail() const;
     Statement prepare(const QString& sql) const;
-    Statement prepareOn(sqlite3* handle, const QString& sql) const;
+    // The source's parameters bound from `params`.
+    Statement prepareOn(sqlite3* handle, const QString& sql, const QVariantMap& params) const;
 
-    void resolveKeys();
-    bool expandView();
+    // The statement's one view read as the rows of its tables, into `keys`;
+    // false where it cannot be.
+    bool expandView(TableKeys& keys, const QString& from, const QString& selectList);
+    static std::vector<store::ResultColumn> describedColumns(sqlite3_stmt* statement, int count);
     void describeColumns(sqlite3_stmt* statement, int count);
-    void computeExpressionTypes();
+    // The types of the first `count` columns that SQLite does not tell (an
+    // aggregate of a column, a date expression).
+    void computeExpressionTypes(std::vector<store::ResultColumn>& columns, std::size_t count) const;
     // The field type and size a column of the statement's tables is declared
     // with; nothing for what is no such column.
     std::optional<std::pair<int, int>> declaredTypeOf(const QString& column) const;
-    void readKeys();
-    void readCopy();
 
     // The list read as the caller goes.
     bool startCursor();
@@ -97,16 +115,22 @@ private:
     bool seekCursor(const QVariantList& values, bool throughIndex);
     // Makes the moving statement; its callers have it let go after a while (scheduleRelease).
     void prepareCursor(const QString& sql, const QVariantMap& params);
-    // Whether the row the statement stands on is listed already (by its keys).
-    bool listedAlready(sqlite3_stmt* statement);
     // Lists the row the statement stands on (its keys, or its values in the
     // copy); with `keepValues`, a keyed row's values are kept with the pages.
     qint64 listRow(sqlite3_stmt* statement, bool keepValues);
+    // The keys of the row the statement stands on (its last columns).
+    void readKeys(sqlite3_stmt* statement, qint64* keys) const;
 
     Statement& pageStatement(unsigned nullMask, int capacity);
     Statement& denseStatement();
-    void takeRow(RowSet::Page& page, sqlite3_stmt* statement, qint64 serial);
+    // The values of the row the statement stands on (the list's columns, or
+    // the first `count`) into `page`, as row `serial` where the page is of a
+    // keyed list.
+    void takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial);
+    void takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial, int count, bool keyed);
+    // Whether a copy's row meets the condition.
     bool meets(Tests& tests, const QString& condition, qint64 serial);
+    bool stepTest(Tests& tests);
 
     sqlite3* m_handle = nullptr;
     sqlite3* m_reader = nullptr;           // the reading connection, when the list is read on it
