@@ -1,6 +1,7 @@
 // Statements and queries of the engine's dialect in SQLite's terms.
 #include "platform/dao/DaoError.h"
 #include "platform/dao/DialectTranslator.h"
+#include "platform/dao/ExpressionTypes.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/SqlText.h"
 #include "platform/runtime/DateText.h"
@@ -134,6 +135,7 @@ QString Translator::insertStatement()
     }
     out += takeWord("INTO");
     const QString table = nameChain();
+    const QString tableName = at(m_i - 1).name();
     out += table;
     if (cur().isWord("AS")) {
         out += take();
@@ -146,7 +148,7 @@ QString Translator::insertStatement()
         out += take();
         while (!cur().isSymbol(")")) {
             if (atEnd()) { syntaxError(); }
-            if (cur().isName()) { types.push_back(typeOf(columns, cur().name())); }
+            if (cur().isName()) { types.push_back(targetType(columns, tableName, cur().name())); }
             out += take();
         }
         out += take();
@@ -155,8 +157,10 @@ QString Translator::insertStatement()
     }
     if (startsQuery(m_i)) {
         m_valueTypes = &types;
+        m_valueTable = tableName;
         out += query(nullptr);
         m_valueTypes = nullptr;
+        m_valueTable.clear();
     }
     return out + region({});
 }
@@ -180,8 +184,29 @@ int Translator::typeOf(const std::vector<Column>& columns, const QString& name)
     return 0;
 }
 
-QString Translator::storedForm(const Operand& value, int type)
+int Translator::targetType(const std::vector<Column>& columns, const QString& table, const QString& name) const
 {
+    if (m_postgres && m_columnTypes) { return (*m_columnTypes)(table, name); }
+    return typeOf(columns, name);
+}
+
+bool Translator::writtenAsDate(int from, int to, const QString& table) const
+{
+    // Only the server writes a date into a text otherwise than as its text.
+    if (!m_postgres || !m_columnTypes || from >= to) { return false; }
+    const int start = at(std::size_t(from)).start;
+    const QString written = m_sql.mid(start, at(std::size_t(to - 1)).end - start);
+    const auto columnType = [&](const QString& column) {
+        // The field's own name, without its table's.
+        const std::vector<Token> parts = tokenize(column);
+        return parts.size() > 1 ? (*m_columnTypes)(table, parts[parts.size() - 2].name()) : 0;
+    };
+    return sqltext::dateTypeOf(written, columnType) == dbDate;
+}
+
+QString Translator::storedForm(const Operand& value, int type, bool date) const
+{
+    if (date && isTextType(type)) { return QStringLiteral("qz_text(") + valueOf(value) + u')'; }
     if ((type == dbDate || type == dbTime || type == dbTimeStamp) && value.shape == Operand::Text) {
         if (const auto date = vb::parseDate(value.text)) { return stringLiteral(DateText::toCanonical(*date)); }
     }
@@ -324,6 +349,8 @@ QString Translator::setList(const std::vector<TableRef>& tables, int* target)
         QString name;       // unquoted; empty for a row of columns
         QString equals;
         Operand value;
+        int from = 0;       // its tokens
+        int to = 0;
     };
     std::vector<Assignment> assignments;
     int written = -1;
@@ -357,18 +384,23 @@ QString Translator::setList(const std::vector<TableRef>& tables, int* target)
             a.name = parts.back()->name();
         }
         a.equals = takeSymbol("=");
+        a.from = m_i;
         a.value = asText(expr(0));
+        a.to = m_i;
         assignments.push_back(std::move(a));
         if (!cur().isSymbol(",")) { break; }
         ++m_i;
     }
     if (target) { *target = written; }
-    const std::vector<Column> columns =
-        tables.empty() ? std::vector<Column>() : columnsOf(tables[static_cast<std::size_t>(std::max(written, 0))].table);
+    const TableRef* writtenTo = tables.empty() ? nullptr : &tables[static_cast<std::size_t>(std::max(written, 0))];
+    const std::vector<Column> columns = writtenTo ? columnsOf(writtenTo->table) : std::vector<Column>();
+    const QString targetName = writtenTo ? writtenTo->name : QString();
     QString out;
     for (const Assignment& a : assignments) {
         if (!out.isEmpty()) { out += u','; }
-        out += a.column + a.equals + a.value.lead + storedForm(a.value, typeOf(columns, a.name));
+        const int type = targetType(columns, targetName, a.name);
+        out += a.column + a.equals + a.value.lead
+               + storedForm(a.value, type, isTextType(type) && writtenAsDate(a.from, a.to, targetName));
     }
     return out;
 }
@@ -736,6 +768,7 @@ SelectCore Translator::selectCore()
     SelectCore core;
     // The field types of an INSERT's columns, for its own VALUES or select list.
     const std::vector<int>* types = std::exchange(m_valueTypes, nullptr);
+    const QString valueTable = std::exchange(m_valueTable, QString());
     if (cur().isWord("VALUES")) {
         core.values = take();
         for (;;) {
@@ -744,9 +777,10 @@ SelectCore Translator::selectCore()
             takeSymbol("(");
             for (std::size_t k = 0;; ++k) {
                 if (k > 0) { core.values += takeSymbol(","); }
+                const int from = m_i;
                 const Operand e = asText(expr(0));
                 const int type = types && k < types->size() ? (*types)[k] : 0;
-                core.values += e.lead + storedForm(e, type);
+                core.values += e.lead + storedForm(e, type, isTextType(type) && writtenAsDate(from, m_i, valueTable));
                 if (!cur().isSymbol(",")) { break; }
             }
             core.values += takeSymbol(")");
@@ -787,7 +821,7 @@ SelectCore Translator::selectCore()
     const int outerDepth = std::exchange(m_aggregateDepth, 0);
     for (;;) {
         const std::size_t k = core.items.size();
-        core.items.push_back(selectItem(types && k < types->size() ? (*types)[k] : 0));
+        core.items.push_back(selectItem(types && k < types->size() ? (*types)[k] : 0, valueTable));
         if (!cur().isSymbol(",")) { break; }
         ++m_i;
     }
@@ -846,7 +880,7 @@ SelectCore Translator::selectCore()
     return core;
 }
 
-SelectItem Translator::selectItem(int type)
+SelectItem Translator::selectItem(int type, const QString& table)
 {
     SelectItem item;
     const Token& t = cur();
@@ -856,9 +890,10 @@ SelectItem Translator::selectItem(int type)
         item.star = true;
         return item;
     }
+    const int from = m_i;
     const Operand e = expr(0);
     item.star = e.shape == Operand::Star;
-    QString sql = storedForm(e, type);
+    QString sql = storedForm(e, type, isTextType(type) && writtenAsDate(from, m_i, table));
     if (!item.star && !takesColumnCollation(e) && !isNumeric(e)) { sql = noCase(e, sql); }
     item.expr = sql;
     QString alias;

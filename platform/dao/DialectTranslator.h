@@ -147,9 +147,9 @@ public:
     // `columns`: what the file the statements are about to run on tells of
     // a query's columns; none where the translation reads no store.
     Translator(const QString& sql, ResultColumns columns, Target target = Target::Sqlite,
-               const NeverNull* neverNull = nullptr)
+               const NeverNull* neverNull = nullptr, const TableColumnTypes* columnTypes = nullptr)
         : m_sql(sql), m_t(tokenize(sql)), m_columns(std::move(columns)), m_postgres(target == Target::Postgres),
-          m_neverNull(neverNull)
+          m_neverNull(neverNull), m_columnTypes(columnTypes)
     {
     }
     // A whole text of statements; a condition on its own.
@@ -199,7 +199,14 @@ private:
     // A literal written into a field takes the field's stored form, as the
     // engine converts what it writes: a date given as text its canonical text,
     // a number other than 0 in a Yes/No field -1.
-    static QString storedForm(const Operand& value, int type);
+    // The value as a field of `type` takes it; `date`: the value is a date
+    // (which the server would write into a text with its time of day).
+    QString storedForm(const Operand& value, int type, bool date = false) const;
+    // The type of a field a statement writes: the store's answer on the
+    // server, the file's result columns otherwise.
+    int targetType(const std::vector<Column>& columns, const QString& table, const QString& name) const;
+    // Whether the tokens [from, to), a value written into `table`, answer a date.
+    bool writtenAsDate(int from, int to, const QString& table) const;
 
     // The names (table and alias) an UPDATE or DELETE may qualify its columns with.
     TableRef tableRef();
@@ -256,7 +263,7 @@ private:
     SelectCore selectCore();
 
     // An item of a select list; `type` is the field type it is written into.
-    SelectItem selectItem(int type);
+    SelectItem selectItem(int type, const QString& table = QString());
 
     // Terms of ORDER BY, GROUP BY and PARTITION BY: an expression orders text
     // without regard to case, and so does a text column of the tables in
@@ -321,6 +328,7 @@ private:
     const std::vector<TableRef>* m_orderTables = nullptr;
     const SelectCore* m_orderCore = nullptr;      // the query whose ORDER BY is read
     const NeverNull* m_neverNull = nullptr;
+    const TableColumnTypes* m_columnTypes = nullptr;
     QStringList* m_qualifiers = nullptr;          // while reading a select list
     bool* m_aggregated = nullptr;
     // While reading a select list: the first field named outside an
@@ -332,6 +340,7 @@ private:
     SelectListFields* m_selectFields = nullptr;
     int m_aggregateDepth = 0;                     // aggregates the current expression stands in
     const std::vector<int>* m_valueTypes = nullptr;  // an INSERT's field types for its VALUES
+    QString m_valueTable;                            // and the table they go into
 };
 
 } // namespace dao::dialect::detail

@@ -95,7 +95,11 @@ struct TableFromQuery {
 // never holds Null: ordered by such a column, the rows need not be told where
 // Null goes, and the server reads them along the column's index.
 using NeverNull = std::function<bool(const QString& table, const QString& column)>;
+// `columnTypes`, where given, tells a table's column's field type (0 when it
+// does not know it): a date written into a text field is then written as the
+// file writes it, the date alone at midnight.
+using TableColumnTypes = std::function<int(const QString& table, const QString& column)>;
 QString toPostgresStore(const QString& sql, QStringList* parameterNames = nullptr, TableFromQuery* made = nullptr,
-                        const NeverNull* neverNull = nullptr);
+                        const NeverNull* neverNull = nullptr, const TableColumnTypes* columnTypes = nullptr);
 
 } // namespace dao::dialect

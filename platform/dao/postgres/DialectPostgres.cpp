@@ -491,7 +491,7 @@ std::optional<MadeTablePlace> tableFromQueryPlace(const std::vector<Token>& toke
 } // namespace
 
 QString toPostgresStore(const QString& sql, QStringList* parameterNames, TableFromQuery* fromQuery,
-                        const NeverNull* neverNull)
+                        const NeverNull* neverNull, const TableColumnTypes* columnTypes)
 {
     std::vector<Token> tokens = tokenize(sql);
     // Statements that make or change definitions take the store's types;
@@ -504,7 +504,7 @@ QString toPostgresStore(const QString& sql, QStringList* parameterNames, TableFr
     if (definition) {
         made = storeColumnTypes(tokens);
     } else {
-        tokens = tokenize(detail::Translator(sql, nullptr, detail::Target::Postgres, neverNull).script());
+        tokens = tokenize(detail::Translator(sql, nullptr, detail::Target::Postgres, neverNull, columnTypes).script());
         groupsInOrder(tokens);
         nameDerivedTables(tokens);
     }

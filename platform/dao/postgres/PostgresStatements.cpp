@@ -151,7 +151,11 @@ QByteArray storeText(const QString& sql, QStringList* parameterNames, PostgresCo
             translated.told.push_back({table, column, never});
             return never;
         };
-        translated.text = dialect::toPostgresStore(sql, &names, &translated.fromQuery, &neverNull).toUtf8();
+        const dialect::TableColumnTypes columnTypes = [&](const QString& table, const QString& column) {
+            return owner ? owner->columnEngineType(table, column) : 0;
+        };
+        translated.text =
+            dialect::toPostgresStore(sql, &names, &translated.fromQuery, &neverNull, &columnTypes).toUtf8();
         for (const QString& name : names) { translated.names.append(name == QLatin1String("?") ? QString() : name); }
         if (kept.size() >= kKeptTexts) { kept.clear(); }
         it = kept.insert(sql, translated);

@@ -284,6 +284,8 @@ public:
     // Whether a table's column (names as written, unquoted) is declared
     // never to hold Null, as learnt of the schema (false before it is learnt).
     bool neverNull(const QString& table, const QString& column);
+    // The engine's type of a table's column as its comment names it; 0 when unknown.
+    int columnEngineType(const QString& table, const QString& column);
 
     struct Conn;
 
@@ -295,8 +297,6 @@ private:
     // A row of a reading of columns (table oid, table name, number, name,
     // comment from column `first` on) into the details kept.
     void takeColumnDetails(const pg_result* result, int row, int first);
-    // The engine's type of a table's column as its comment names it; 0 when unknown.
-    int columnEngineType(const QString& table, const QString& column);
     Conn* m_conn = nullptr;
     // Kept for the reading connection; the secret in it goes to libpq alone.
     Settings m_settings;

@@ -665,6 +665,32 @@ TEST_P(Expressions, AListingsDateExpressionIsADateOnEachStore)
     }
 }
 
+// A date written into a text field is the date's text on each store: the
+// date alone at midnight, as a file writes it, where the server would add
+// "00:00:00".
+TEST_P(Expressions, ADateWrittenIntoATextFieldIsTheSameTextOnEachStore)
+{
+    db->Execute(QStringLiteral("UPDATE Customers SET Notes = DateAdd('d', 1, #1/31/2024#), "
+                               "LastName = Customers.Since - 1 WHERE CustNum = 1"),
+                dao::dbFailOnError);
+    EXPECT_EQ(valueOf(QStringLiteral("Notes & '|' & LastName")), QStringLiteral("2024-02-01|2024-02-28 13:45:10"));
+    db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName, Notes) "
+                               "VALUES (9, #1/31/2024# + 1, DateAdd('h', 2, #1/31/2024#))"),
+                dao::dbFailOnError);
+    db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName, Notes) "
+                               "SELECT 10, DateValue(Since) + 1, 'x' FROM Customers WHERE CustNum = 1"),
+                dao::dbFailOnError);
+    EXPECT_EQ(asWritten(db->firstValue(QStringLiteral("SELECT LastName & '|' & Notes FROM Customers WHERE CustNum = 9"))),
+              QStringLiteral("2024-02-01|2024-01-31 02:00:00"));
+    EXPECT_EQ(asWritten(db->firstValue(QStringLiteral("SELECT LastName FROM Customers WHERE CustNum = 10"))),
+              QStringLiteral("2024-03-01"));
+    // A date field takes a date as before.
+    db->Execute(QStringLiteral("UPDATE Customers SET Since = DateAdd('d', 1, #1/31/2024#) WHERE CustNum = 9"),
+                dao::dbFailOnError);
+    EXPECT_EQ(asWritten(db->firstValue(QStringLiteral("SELECT Since FROM Customers WHERE CustNum = 9"))),
+              QStringLiteral("2024-02-01"));
+}
+
 // On the server the connection's own schema comes first on its search path:
 // anyone who may make objects there could make a function with the name and
 // arguments of one of the engine's, which would be found first.
