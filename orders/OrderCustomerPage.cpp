@@ -1,5 +1,6 @@
 #include "orders/OrderCustomerPage.h"
 
+#include "orders/AddressBoxes.h"
 #include "core/Globals.h"
 #include "core/controls/BoundBox.h"
 #include "core/controls/BoundControls.h"
@@ -221,12 +222,8 @@ void OrderCustomerPage::lookUpShipToZip()
 
 void OrderCustomerPage::sameAsBillTo()
 {
-    if (!txtShipAddress1->text().trimmed().isEmpty()) { return; }
-    txtShipAddress1->setText(txtAddr1->text());
-    txtShipAddress2->setText(txtAddr2->text());
-    txtShipCity->setText(txtCity->text());
-    cboShipStateCode->setValue(cboState->Value());
-    txtShipZipCode->setText(txtZip->text());
+    orders::copyBillToShipTo({*txtAddr1, *txtAddr2, *txtCity, *cboState, *txtZip},
+                             {*txtShipAddress1, *txtShipAddress2, *txtShipCity, *cboShipStateCode, *txtShipZipCode});
 }
 
 void OrderCustomerPage::fillCounties(dao::Database& db)

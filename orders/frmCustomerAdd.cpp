@@ -1,5 +1,6 @@
 #include "orders/frmCustomerAdd.h"
 
+#include "orders/AddressBoxes.h"
 #include "core/FileVersion.h"
 #include "core/Globals.h"
 #include "core/WindowOpeners.h"
@@ -426,12 +427,8 @@ void frmCustomerAdd::LookupShipToZip() { lookupZip(txtShipZipCode, txtShipCity, 
 
 void frmCustomerAdd::sameAsBillTo()
 {
-    if (!txtShipAddress1->text().trimmed().isEmpty()) { return; }
-    txtShipAddress1->setText(txtAddr1->text());
-    txtShipAddress2->setText(txtAddr2->text());
-    txtShipCity->setText(txtCity->text());
-    cboShipStateCode->setValue(cboState->Value());
-    txtShipZipCode->setText(txtZip->text());
+    orders::copyBillToShipTo({*txtAddr1, *txtAddr2, *txtCity, *cboState, *txtZip},
+                             {*txtShipAddress1, *txtShipAddress2, *txtShipCity, *cboShipStateCode, *txtShipZipCode});
 }
 
 void frmCustomerAdd::fillNewOrder(QWidget& order)
