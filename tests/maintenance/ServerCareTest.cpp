@@ -634,8 +634,9 @@ TEST_F(ServerCare, AnArchiveThatIsNotWholeOrNotThisShopsIsRefusedAndTheDataStays
     BackupShopServer(other, otherShop);
 
     QByteArray flipped = bytes;
-    // In the rows, which follow the definitions.
-    for (qsizetype i = flipped.size() * 19 / 20; i < flipped.size() * 19 / 20 + 64; ++i) { flipped[i] = char(~flipped[i]); }
+    // In the last rows, which end the archive: the definitions stand between
+    // the header and the rows, and a restore takes none of them.
+    for (qsizetype i = flipped.size() - 64; i < flipped.size(); ++i) { flipped[i] = char(~flipped[i]); }
     const struct {
         const char* name;
         QByteArray bytes;
