@@ -1,6 +1,8 @@
 // The national reference rows and the radius search over them:
 // - loading the states, counties and zip code list into a new data database,
-//   beside the bare prepared insert of the same text into a plain table;
+//   beside the bare prepared insert of the zip codes' text into a plain table,
+//   and beside the bare load doing the same work (the three files, their
+//   tables with indexes, numbers as numbers);
 // - a whole new data folder with those rows, upgrade included;
 // - the zip codes within 25 miles of a zip code over the full list (the box
 //   of Distance through the Latitude and Longitude indexes), beside the bare
@@ -86,6 +88,79 @@ void BM_BareInsertOfZipCodeText(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareInsertOfZipCodeText)->Unit(benchmark::kMillisecond);
+
+// The same work as the load, on the bare connection: the three files read
+// (and unpacked) as the load reads them, each into its table of a new data
+// database with the table's indexes, numbers bound as numbers where the
+// table declares a number, an empty value as Null.
+void BM_BareInsertOfReferenceRows(benchmark::State& state)
+{
+    const char* const files[][2] = {
+        {"states.tsv", "tlkpState"}, {"counties.tsv", "tlkpCounty"}, {"zipcodes.tsv", "tblZipCode"}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("DATA.MDB"));
+        {
+            auto db = dao::Database::open(path, false, true);
+            db->BeginTrans();
+            schema::createBaseSchema(*db, schema::Db::Data);
+            db->CommitTrans();
+            db->Close();
+        }
+        sqlite3* h = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &h);
+        state.ResumeTiming();
+        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+        for (const auto& file : files) {
+            const QByteArray text = reference::referenceDataFile(QLatin1String(file[0]));
+            const QList<QByteArray> lines = text.split('\n');
+            const QList<QByteArray> names = lines.first().split('\t');
+            // Which columns the table declares as text.
+            QList<bool> textual;
+            QByteArray columns;
+            QByteArray marks;
+            for (const QByteArray& name : names) {
+                sqlite3_stmt* info = nullptr;
+                const QByteArray ask = "SELECT type FROM pragma_table_info('" + QByteArray(file[1]) + "') WHERE name = ?";
+                sqlite3_prepare_v2(h, ask.constData(), -1, &info, nullptr);
+                sqlite3_bind_text(info, 1, name.constData(), static_cast<int>(name.size()), SQLITE_STATIC);
+                const QByteArray declared = sqlite3_step(info) == SQLITE_ROW
+                    ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(info, 0))).toUpper()
+                    : QByteArray();
+                sqlite3_finalize(info);
+                textual.append(declared.contains("CHAR") || declared.contains("TEXT") || declared.contains("MEMO"));
+                columns += (columns.isEmpty() ? "" : ", ") + ('"' + name + '"');
+                marks += marks.isEmpty() ? "?" : ", ?";
+            }
+            sqlite3_stmt* stmt = nullptr;
+            const QByteArray insert = "INSERT INTO \"" + QByteArray(file[1]) + "\" (" + columns + ") VALUES (" + marks + ")";
+            sqlite3_prepare_v2(h, insert.constData(), -1, &stmt, nullptr);
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                if (lines[i].isEmpty()) { continue; }
+                const QList<QByteArray> values = lines[i].split('\t');
+                for (int c = 0; c < values.size(); ++c) {
+                    const QByteArray& v = values[c];
+                    if (v.isEmpty()) {
+                        sqlite3_bind_null(stmt, c + 1);
+                    } else if (textual.value(c)) {
+                        sqlite3_bind_text(stmt, c + 1, v.constData(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+                    } else {
+                        sqlite3_bind_double(stmt, c + 1, v.toDouble());
+                    }
+                }
+                sqlite3_step(stmt);
+                sqlite3_reset(stmt);
+            }
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        sqlite3_close(h);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BareInsertOfReferenceRows)->Unit(benchmark::kMillisecond);
 
 // What a first run waits for: the new folder with the reference rows, opened
 // through the global data object, which upgrades it to the current version.
