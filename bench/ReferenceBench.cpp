@@ -54,6 +54,29 @@ void BM_LoadReferenceRows(benchmark::State& state)
 }
 BENCHMARK(BM_LoadReferenceRows)->Unit(benchmark::kMillisecond);
 
+// Each line of a tab-separated text after its header through `stmt`, each
+// value bound as text; with `textual`, an empty value is Null and a value of
+// a column that is no text a number.
+void insertLines(sqlite3_stmt* stmt, const QList<QByteArray>& lines, const QList<bool>* textual = nullptr)
+{
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i].isEmpty()) { continue; }
+        const QList<QByteArray> values = lines[i].split('\t');
+        for (int c = 0; c < values.size(); ++c) {
+            const QByteArray& v = values[c];
+            if (textual && v.isEmpty()) {
+                sqlite3_bind_null(stmt, c + 1);
+            } else if (textual && !textual->value(c)) {
+                sqlite3_bind_double(stmt, c + 1, v.toDouble());
+            } else {
+                sqlite3_bind_text(stmt, c + 1, v.constData(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+            }
+        }
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+    }
+}
+
 // The same text split the same way and bound as text, into a table without
 // types, indexes or conversions.
 void BM_BareInsertOfZipCodeText(benchmark::State& state)
@@ -69,17 +92,7 @@ void BM_BareInsertOfZipCodeText(benchmark::State& state)
         sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(h, "INSERT INTO z VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)", -1, &stmt, nullptr);
-        const QList<QByteArray> lines = text.split('\n');
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            if (lines[i].isEmpty()) { continue; }
-            const QList<QByteArray> values = lines[i].split('\t');
-            for (int c = 0; c < values.size(); ++c) {
-                sqlite3_bind_text(stmt, c + 1, values[c].constData(), static_cast<int>(values[c].size()),
-                                  SQLITE_TRANSIENT);
-            }
-            sqlite3_step(stmt);
-            sqlite3_reset(stmt);
-        }
+        insertLines(stmt, text.split('\n'));
         sqlite3_finalize(stmt);
         sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
         state.PauseTiming();
@@ -136,22 +149,7 @@ void BM_BareInsertOfReferenceRows(benchmark::State& state)
             sqlite3_stmt* stmt = nullptr;
             const QByteArray insert = "INSERT INTO \"" + QByteArray(file[1]) + "\" (" + columns + ") VALUES (" + marks + ")";
             sqlite3_prepare_v2(h, insert.constData(), -1, &stmt, nullptr);
-            for (qsizetype i = 1; i < lines.size(); ++i) {
-                if (lines[i].isEmpty()) { continue; }
-                const QList<QByteArray> values = lines[i].split('\t');
-                for (int c = 0; c < values.size(); ++c) {
-                    const QByteArray& v = values[c];
-                    if (v.isEmpty()) {
-                        sqlite3_bind_null(stmt, c + 1);
-                    } else if (textual.value(c)) {
-                        sqlite3_bind_text(stmt, c + 1, v.constData(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-                    } else {
-                        sqlite3_bind_double(stmt, c + 1, v.toDouble());
-                    }
-                }
-                sqlite3_step(stmt);
-                sqlite3_reset(stmt);
-            }
+            insertLines(stmt, lines, &textual);
             sqlite3_finalize(stmt);
         }
         sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
