@@ -6,12 +6,15 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QMetaMethod>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionTitleBar>
 #include <QtWidgets/QTextEdit>
 #include <utility>
 
@@ -36,6 +39,42 @@ protected:
 };
 
 const QString Source = QStringLiteral("Quenzar");
+
+// A child window's frame would shrink it to the least its layout needs: a
+// window whose own code gave it a size opens at that size, within the area.
+void sizeFrameToWindow(QMdiSubWindow& frame, const QWidget& window, const QMdiArea& area)
+{
+    if (!window.testAttribute(Qt::WA_Resized) || !window.sizeHint().isValid()) { return; }
+    const QSize around = frame.sizeHint() - window.sizeHint();
+    const QSize wanted = (window.size() + around).expandedTo(frame.minimumSizeHint());
+    frame.resize(wanted.boundedTo(area.viewport()->size()).expandedTo(frame.minimumSizeHint()));
+}
+
+// How much wider a frame must be for its title bar to show the whole title.
+int titleShortfall(const QMdiSubWindow& frame)
+{
+    QStyleOptionTitleBar option;
+    option.initFrom(&frame);
+    option.text = frame.windowTitle();
+    option.titleBarFlags = frame.windowFlags();
+    option.subControls = QStyle::SC_All;
+    option.rect = QRect(0, 0, frame.width(), frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &frame));
+    const QRect label = frame.style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &frame);
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    // A few pixels for the label's own margins.
+    return QFontMetrics(font).horizontalAdvance(frame.windowTitle()) + 8 - label.width();
+}
+
+// Widens a frame that cuts its window's title, as far as the area allows.
+void widenForTitle(QMdiSubWindow& frame, const QMdiArea& area)
+{
+    const int shortfall = titleShortfall(frame);
+    if (shortfall <= 0 || frame.isMaximized()) { return; }
+    const int width = qMin(frame.width() + shortfall, area.viewport()->width() - frame.x());
+    if (width > frame.width()) { frame.resize(width, frame.height()); }
+}
+
 // The name a new instance was opened under.
 constexpr char kOpenedAs[] = "quenzarOpenedAs";
 constexpr long NoSuchMember = 438;
@@ -183,6 +222,7 @@ void WindowOpeners::place(QWidget& window)
     }
     QMdiSubWindow* frame = m_area->addSubWindow(&window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    sizeFrameToWindow(*frame, window, *m_area);
 }
 
 void WindowOpeners::bringForward(QWidget& window)
@@ -192,6 +232,8 @@ void WindowOpeners::bringForward(QWidget& window)
         if (frame->isMinimized()) { frame->showNormal(); }
         frame->show();
         window.show();
+        // (Its load, as it is first shown, may have named it.)
+        widenForTitle(*frame, *m_area);
         m_area->setActiveSubWindow(frame);
     } else {
         window.show();

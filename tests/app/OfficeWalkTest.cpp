@@ -87,10 +87,14 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionTitleBar>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QTableView>
+#include <QtWidgets/QTableWidget>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -756,6 +760,76 @@ TEST_P(OfficeWalk, EveryWindowOfTheMenuGoesWithItsFrameWhenItsCloseIsPressed)
         EXPECT_TRUE(closed.contains(QLatin1String(window))) << window << " was not closed by its button";
     }
     EXPECT_TRUE(framesLeft.isEmpty()) << framesLeft.join(u'\n').toStdString();
+}
+
+// Whether a child window's title bar has room for its whole title (in the
+// bold face of a frame's title).
+bool showsWholeTitle(const QMdiSubWindow& frame)
+{
+    QStyleOptionTitleBar option;
+    option.initFrom(&frame);
+    option.text = frame.windowTitle();
+    option.titleBarFlags = frame.windowFlags();
+    option.subControls = QStyle::SC_All;
+    option.rect = QRect(0, 0, frame.width(), frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &frame));
+    const QRect label = frame.style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &frame);
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(frame.windowTitle()) <= label.width();
+}
+
+// Every window of the menu opens wide enough for its whole title, and at the
+// size its own code gives it: the connections window shows each of its
+// columns without scrolling.
+TEST_P(OfficeWalk, EveryWindowOfTheMenuOpensWithItsWholeTitleAndItsOwnSize)
+{
+    windowOpeners().setModalRunner([](QWidget&) { return 0; });
+    const MainMenu& menus = main->mainMenu();
+    QStringList cut;
+    bool connectionsSeen = false;
+    for (const QString& item : menus.itemNames()) {
+        if (menus.windowOf(item).isEmpty() || !menus.item(item) || !menus.item(item)->isEnabled()) { continue; }
+        menus.item(item)->trigger();
+        pause();
+        for (QMdiSubWindow* frame : area()->subWindowList()) {
+            if (!frame->isVisible() || qobject_cast<frmDesktop*>(frame->widget())) { continue; }
+            if (!showsWholeTitle(*frame)) {
+                cut << item + QStringLiteral(": '") + frame->windowTitle() + QStringLiteral("' in ")
+                           + QString::number(frame->width());
+            }
+            if (frame->widget() && frame->widget()->objectName() == QLatin1String("frmActiveConnections")) {
+                connectionsSeen = true;
+                auto* grid = frame->widget()->findChild<QTableWidget*>();
+                ASSERT_NE(grid, nullptr);
+                EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "the connections' columns need scrolling";
+            }
+            frame->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        messages.clear();
+    }
+    // An entry window a listing's Add opens, named for the new row as it loads.
+    menus.item(QStringLiteral("mnuInventoryLocations"))->trigger();
+    pause();
+    ListingWindow* listing = nullptr;
+    for (QMdiSubWindow* frame : area()->subWindowList()) {
+        if (auto* shown = qobject_cast<ListingWindow*>(frame->widget()); shown && frame->isVisible()) { listing = shown; }
+    }
+    ASSERT_NE(listing, nullptr);
+    click(listing->findChild<QAbstractButton*>(QStringLiteral("cmdAdd")));
+    pause();
+    for (QMdiSubWindow* frame : area()->subWindowList()) {
+        if (!frame->isVisible() || qobject_cast<frmDesktop*>(frame->widget())) { continue; }
+        if (!showsWholeTitle(*frame)) {
+            cut << frame->widget()->objectName() + QStringLiteral(": '") + frame->windowTitle()
+                       + QStringLiteral("' in ") + QString::number(frame->width());
+        }
+        frame->close();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    windowOpeners().setModalRunner({});
+    EXPECT_TRUE(connectionsSeen);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
 // Whether the menu item sits under the menu `top`, at any depth.
