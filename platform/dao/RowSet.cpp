@@ -808,7 +808,7 @@ std::optional<qint64> RowSet::listNextRow()
     auto stopped = [this] {
         finishCursor();
         m_lost = true;
-        m_rowSource->resumeCursor();
+        resumeCursor();
         return cursorOpen();
     };
     if (!m_rowSource->readsOn() && !stopped()) { return std::nullopt; }
@@ -904,15 +904,9 @@ void RowSet::releaseCursor()
         complete();
         return;
     }
-    m_rowSource->keepLastPlace();
+    keepLastPlace();
     finishCursor();
     m_lost = !m_complete;
-}
-
-void RowSet::resumeCursor()
-{
-    if (m_complete) { return; }
-    m_rowSource->resumeCursor();
 }
 
 void RowSet::dropKeyIndex()
@@ -1216,7 +1210,7 @@ RowSet::Fresh RowSet::readAfresh(long index)
 void RowSet::releaseStatements()
 {
     if (cursorOpen()) {
-        m_rowSource->keepLastPlace();
+        keepLastPlace();
         finishCursor();
         m_lost = !m_complete;
     }

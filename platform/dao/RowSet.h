@@ -288,6 +288,26 @@ private:
     // Steps the statement to the next row not listed yet and lists it.
     std::optional<qint64> listNextRow();
     void resumeCursor();
+    // Going on from where the list was: from the place in the order the last
+    // row listed had, the rows listed already passed over (RowSource::seeksPlace);
+    // or from the row after as many rows as it listed.
+    void resumeAtPlace();
+    void resumeAfterListed();
+    // Steps the statement on its way back to its place; false at the end of its rows.
+    bool stepOrFinish();
+    // Makes the statement `sql` that lists the rows on the reading
+    // connection, from row `skip` on (from the first where negative), the
+    // source's parameters and the layer's own values bound from `bound`.
+    void openCursor(const QString& sql, qint64 skip, bool askOthers, const QVariantMap& bound);
+    // The list's statement from row `skip` on, let go after a while.
+    void openListing(qint64 skip, bool askOthers);
+    // From the place in the order that `values` (the values of the order's
+    // terms) hold on: the rows there, in order. With `throughIndex`, only
+    // where the first term bounds a range of the rows; false when it does not
+    // or the rows cannot be compared term by term.
+    bool seekCursor(const QVariantList& values, bool throughIndex);
+    // The place of the last row listed, while the statement still stands on it.
+    void keepLastPlace();
     void finishCursor();
     void releaseCursor();
     void scheduleRelease();

@@ -248,6 +248,24 @@ public:
     virtual QStringList columnNames(const QString& table) = 0;
 
     // The list read as the caller goes.
+    // Whether the store has a reading connection the moving statement is made on.
+    virtual bool hasReader() const = 0;
+    // Makes the moving statement `sql` on the reading connection, from row
+    // `skip` of its rows on (from the first where negative), the source's
+    // parameters and the layer's own values bound from `bound`.
+    virtual void openCursor(const QString& sql, qint64 skip, const QVariantMap& bound) = 0;
+    // Whether the list goes on from where it was by starting the moving
+    // statement at the place in its order of the last row listed and
+    // passing over the rows listed already (rows passed cost next to
+    // nothing), rather than from the row after as many rows as it listed.
+    virtual bool seeksPlace() const = 0;
+    // Whether the moving statement stands on a row it gave, the reading
+    // connection reading the data as it was then.
+    virtual bool standsOnRow() const = 0;
+    // On the reading connection: the values of `columns` of the row with
+    // `keys` (the shape's width of them) among the rows `from` gives;
+    // nothing where there is none.
+    virtual std::optional<QVariantList> rowOnReader(const QStringList& columns, const QString& from, const qint64* keys) = 0;
     virtual bool cursorOpen() const = 0;
     virtual QVariant cursorValue(int column) const = 0;
     // Whether the moving statement still reads where it began (the server's
@@ -263,13 +281,11 @@ public:
     virtual Step stepCursor() = 0;
     // The keys of the row it stands on (the shape's width of them).
     virtual void cursorKeys(qint64* keys) const = 0;
-    virtual void resumeCursor() = 0;
     // Lists every row not listed yet.
     virtual void completeRows() = 0;
     // Keeps the values of the row the statement stands on with the rows
     // passed (a copy's: its values).
     virtual void takeCursorRow(RowPage& page, qint64 serial) = 0;
-    virtual void keepLastPlace() = 0;
     virtual void closeCursor() = 0;
     // Where the reading connection's rows are read from.
     virtual const void* readerKey() const = 0;

@@ -255,7 +255,7 @@ bool ServerRowSource::startCursorOnServer()
     // Other workstations' writes were asked for just now as the list
     // opened, or are looked for as the cursor begins the transaction.
     if (m_lookWithCursor) { m_serverReader->lookWithNextBegin(); }
-    openCursorOnServer(0, false);
+    m_list.openListing(0, false);
     // The first batch now: a statement the server refuses fails the opening,
     // as a file's does.
     bool any = false;
@@ -288,17 +288,15 @@ bool ServerRowSource::startCursorOnServer()
     return true;
 }
 
-void ServerRowSource::openCursorOnServer(qint64 skip, bool askOthers)
+void ServerRowSource::openCursor(const QString& sql, qint64 skip, const QVariantMap& bound)
 {
-    m_cursorRows.reset();
-    m_list.beforeCursor(askOthers);
-    auto rows = m_serverReader->cursor(m_list.cursorSql(), skip);
+    skip = std::max<qint64>(skip, 0);
+    auto rows = m_serverReader->cursor(sql, skip);
     bindSourceOnServer(*rows);
+    bindOwn(*rows, bound);
     m_cursorRows = std::move(rows);
     m_cursorTransaction = m_serverReader->generation();
     m_cursorPassed = skip;
-    m_list.cursorStarted();
-    m_list.scheduleRelease();
 }
 
 void ServerRowSource::keysOnServer(const store::Statement& statement, int first, qint64* keys) const
@@ -322,7 +320,7 @@ void ServerRowSource::completeOnServer()
     if (m_list.m_complete) { return; }
     if (!m_cursorRows || m_cursorTransaction != m_serverReader->generation()) {
         m_list.finishCursor();
-        resumeCursorOnServer();
+        m_list.resumeCursor();
         if (m_list.m_complete) { return; }
     }
     // The keys of the rows the cursor has not listed yet (the row it stands
@@ -382,54 +380,6 @@ bool ServerRowSource::firstStepBesideCursor(store::Statement& statement)
         m_list.m_lost = true;
         throw;
     }
-}
-
-void ServerRowSource::resumeCursorOnServer()
-{
-    if (m_list.m_complete) { return; }
-    if (!m_serverReader) { raise(Err::ObjectClosed); }
-    if (m_list.m_count == 0) {
-        openCursorOnServer(0);
-        m_list.m_cursor.checkDue = true;
-        return;
-    }
-    auto stepOrFail = [&] {
-        try {
-            return stepServerCursor();
-        } catch (const AppError&) {
-            m_list.finishCursor();
-            throw;
-        }
-    };
-    // The rows left unread must have their keys where the data changed since
-    // they were counted: the rows listed already are then told by their keys.
-    if (!m_list.m_unread.empty() && m_list.m_stamp != m_list.m_unreadStamp) { m_list.readAllUnread(); }
-    const int first = static_cast<int>(m_list.m_columns.size());
-    const qint64* last = &m_list.m_keys[static_cast<std::size_t>((m_list.m_count - 1) * m_shape.width)];
-    std::vector<qint64> keys(static_cast<std::size_t>(m_shape.width));
-    if (!m_list.m_listed && m_list.m_touched.empty() && m_list.m_rekeyed.empty()) {
-        // Straight to the place of the last row listed, the rows before it
-        // passed over on the server: where it still stands there, the rows
-        // after it come next. Other workstations' writes asked for a moment
-        // ago (a move that reaches past a row a search placed) are not asked
-        // for again.
-        openCursorOnServer(m_list.m_count - 1, m_list.m_sinceAsked.hasExpired(kMillisecondsBetweenAsking));
-        m_list.m_cursor.checkDue = true;
-        // The data changed since the first rows were listed: rows listed
-        // already may come again after it, and are passed over.
-        if (m_list.m_stamp != m_list.m_firstStamp) { m_list.m_skipListed = true; }
-        if (stepOrFail()) {
-            keysOnServer(*m_cursorRows, first, keys.data());
-            if (std::equal(keys.begin(), keys.end(), last)) { return; }
-        }
-    }
-    // The rows moved, or this list wrote some: every row not listed yet comes
-    // after the others, in the list's order (the rows left unread told by
-    // their keys first).
-    m_list.readAllUnread();
-    openCursorOnServer(0);
-    m_list.m_cursor.checkDue = true;
-    m_list.m_skipListed = true;
 }
 
 bool ServerRowSource::firstRow(const QString& sql, std::vector<qint64>& keys, QVariantList& leading)
@@ -616,8 +566,6 @@ void ServerRowSource::cursorKeys(qint64* keys) const
     const int first = m_cursorRows->columnCount() - m_shape.width;
     for (int ref = 0; ref < m_shape.width; ++ref) { keys[ref] = serverKey(*m_cursorRows, first + ref); }
 }
-
-void ServerRowSource::resumeCursor() { resumeCursorOnServer(); }
 
 void ServerRowSource::completeRows() { completeOnServer(); }
 

@@ -56,15 +56,18 @@ public:
     QHash<QString, FieldMeta> fieldMeta(const QString& table) override;
     QStringList columnNames(const QString& table) override;
 
+    bool hasReader() const override { return m_serverReader != nullptr; }
+    void openCursor(const QString& sql, qint64 skip, const QVariantMap& bound) override;
+    bool seeksPlace() const override { return false; }
+    bool standsOnRow() const override { return false; }
+    std::optional<QVariantList> rowOnReader(const QStringList&, const QString&, const qint64*) override { return std::nullopt; }
     bool cursorOpen() const override { return m_cursorRows != nullptr; }
     QVariant cursorValue(int column) const override;
     bool readsOn() const override;
     Step stepCursor() override;
     void cursorKeys(qint64* keys) const override;
-    void resumeCursor() override;
     void completeRows() override;
     void takeCursorRow(RowPage& page, qint64 serial) override;
-    void keepLastPlace() override {}
     void closeCursor() override;
     const void* readerKey() const override { return m_serverReader.get(); }
     void takeDefinitions() override {}
@@ -122,9 +125,6 @@ private:
     // A list read through a cursor takes its columns from the cursor's first
     // batch rather than asking the server first.
     bool m_describeFromCursor = false;
-    // From row `skip` of the list on.
-    void openCursorOnServer(qint64 skip = 0, bool askOthers = true);
-    void resumeCursorOnServer();
     // The keys of the rest of the list in one exchange, in the cursor's
     // transaction where it is open: a find or the last row need no values.
     void completeOnServer();

@@ -470,7 +470,7 @@ bool SqliteRowSource::startCursor()
     // rows read here.
     m_list.m_complete = false;
     try {
-        resumeCursor();
+        m_list.resumeCursor();
     } catch (const AppError&) {
         // The reading connection cannot go on from here (a statement it
         // cannot make, a file it cannot read yet): the rest is listed here
@@ -488,7 +488,7 @@ bool SqliteRowSource::startCursor()
         m_list.m_copy.clear();
         m_list.m_count = 0;
         m_list.m_complete = false;
-        openCursor();
+        m_list.openListing(-1, true);
     }
     return true;
 }
@@ -506,7 +506,7 @@ bool SqliteRowSource::startCopyOnReader()
     if (m_list.othersReadAsBefore(reader)) { return false; }
     m_reader = reader;
     try {
-        prepareCursor(m_list.m_sql, m_params);
+        m_list.openCursor(m_list.m_sql, -1, true, m_params);
     } catch (const AppError&) {
         // A statement the reading connection cannot make (a table of this
         // connection's own): it is read on the database's connection.
@@ -522,96 +522,32 @@ bool SqliteRowSource::startCopyOnReader()
     return true;
 }
 
-void SqliteRowSource::openCursor(qint64 offset)
+void SqliteRowSource::openCursor(const QString& sql, qint64 skip, const QVariantMap& bound)
 {
-    prepareCursor(offset < 0 ? m_list.cursorSql() : m_list.cursorSql() + QStringLiteral(" LIMIT -1 OFFSET ") + parameter(m_shape.firstOwn),
-                  m_params);
-    if (offset >= 0) { sqlite3_bind_int64(m_statement.get(), m_shape.firstOwn, offset); }
-    m_list.scheduleRelease();
+    m_statement = prepareOn(m_reader, skip < 0 ? sql : sql + QStringLiteral(" LIMIT -1 OFFSET ") + parameter(m_shape.firstOwn), bound);
+    if (skip >= 0) { sqlite3_bind_int64(m_statement.get(), m_shape.firstOwn, skip); }
 }
 
-bool SqliteRowSource::seekCursor(const QVariantList& values, bool throughIndex)
-{
-    // The statement starts at that place through the index of the order,
-    // rather than stepping past every row before it.
-    const auto terms = m_list.orderTerms();
-    if (!terms || terms->size() != static_cast<std::size_t>(values.size())) { return false; }
-    const std::vector<RowSet::OrderTerm>& t = *terms;
-    // The first term bounds the rows read: a range of its index. Going down
-    // a term that may be Null, the Nulls come last and no range holds them.
-    const bool range = !values.front().isNull() && !(t.front().descending && !m_list.neverNull(t.front().expression));
-    if (!range && throughIndex) { return false; }
-    QVariantMap bound = m_params;
-    QStringList equalSoFar;
-    QStringList alternatives = m_list.orderAlternatives(t, values, true, QStringLiteral("__qz_s"), bound, &equalSoFar);
-    // The row at the place itself first: the caller tells by its keys whether it still stands there.
-    alternatives << u'(' + equalSoFar.join(QLatin1String(" AND ")) + u')';
-    QString sql = QStringLiteral("SELECT ") + m_list.m_selectList + QStringLiteral(", ") + m_list.keyColumns() + QStringLiteral(" FROM ")
-                  + m_list.m_from + QStringLiteral(" WHERE ");
-    if (!m_list.m_parts->where.isEmpty()) { sql += u'(' + m_list.m_parts->where + QStringLiteral(") AND "); }
-    if (range) {
-        sql += (t.front().descending ? QStringLiteral("(%1) <= :__qz_s0 AND ") : QStringLiteral("(%1) >= :__qz_s0 AND "))
-                   .arg(t.front().expression);
-    }
-    sql += u'(' + alternatives.join(QLatin1String(" OR ")) + QStringLiteral(") ORDER BY ") + m_list.listOrder();
-    try {
-        prepareCursor(sql, bound);
-    } catch (const AppError&) {
-        // Terms the engine cannot compare so: the caller reads from the
-        // start of the rows or from an offset instead.
-        return false;
-    }
-    m_list.scheduleRelease();
-    return true;
-}
+bool SqliteRowSource::standsOnRow() const { return m_statement && sqlite3_stmt_busy(m_statement.get()); }
 
-void SqliteRowSource::keepLastPlace()
+std::optional<QVariantList> SqliteRowSource::rowOnReader(const QStringList& columns, const QString& from, const qint64* keys)
 {
-    // While the statement stands on the last row it listed, the reading
-    // connection still reads the file as it was then: the row's values are
-    // read by its keys as they were when it was listed, whatever another
-    // workstation wrote since.
-    sqlite3_stmt* statement = m_statement.get();
-    if (!statement || !m_list.keyed() || m_list.m_cursor.pending || m_list.m_count == 0 || m_list.m_cursor.serial != m_list.m_count - 1
-        || !m_list.canLeaveUnread() || !sqlite3_stmt_busy(statement) || m_list.termsWhenListed(m_list.m_count - 1)) {
-        return;
-    }
-    const auto terms = m_list.orderTerms();
-    if (!terms) { return; }
-    QStringList columns;
-    for (const RowSet::OrderTerm& term : *terms) { columns << u'(' + term.expression + u')'; }
     QStringList conditions;
-    const qint64* keys = &m_list.m_keys[static_cast<std::size_t>((m_list.m_count - 1) * m_shape.width)];
     for (int ref = 0; ref < m_shape.width; ++ref) {
         conditions << (keys[ref] == kNoRow ? QStringLiteral("%1 IS NULL").arg(m_shape.keyExprs[ref])
                                            : QStringLiteral("%1 = %2").arg(m_shape.keyExprs[ref], parameter(m_shape.firstOwn + ref)));
     }
-    try {
-        const Statement row = prepareOn(m_reader, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                                                      .arg(columns.join(QLatin1String(", ")), m_list.m_from,
-                                                           conditions.join(QLatin1String(" AND "))),
-                                        m_params);
-        for (int ref = 0; ref < m_shape.width; ++ref) {
-            if (keys[ref] != kNoRow) { sqlite3_bind_int64(row.get(), m_shape.firstOwn + ref, keys[ref]); }
-        }
-        if (sqlite3_step(row.get()) != SQLITE_ROW) { return; }
-        QVariantList values;
-        for (int i = 0; i < static_cast<int>(terms->size()); ++i) { values.append(storedVariant(storedAt(row.get(), i))); }
-        m_list.m_lastPlace = RowSet::Place{m_list.m_count - 1, values};
-    } catch (const AppError&) {
-        // The place is not kept: the list goes on by the row's keys, as it
-        // does for a row whose place was never read.
+    const Statement row = prepareOn(m_reader, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                                  .arg(columns.join(QLatin1String(", ")), from,
+                                                       conditions.join(QLatin1String(" AND "))),
+                                    m_params);
+    for (int ref = 0; ref < m_shape.width; ++ref) {
+        if (keys[ref] != kNoRow) { sqlite3_bind_int64(row.get(), m_shape.firstOwn + ref, keys[ref]); }
     }
-}
-
-void SqliteRowSource::prepareCursor(const QString& sql, const QVariantMap& params)
-{
-    m_statement.reset();
-    // Before the statement is made: it is made on the definitions as the
-    // reading connection has them.
-    m_list.beforeCursor(true);
-    m_statement = prepareOn(m_reader, sql, params);
-    m_list.cursorStarted();
+    if (sqlite3_step(row.get()) != SQLITE_ROW) { return std::nullopt; }
+    QVariantList values;
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i) { values.append(storedVariant(storedAt(row.get(), i))); }
+    return values;
 }
 
 void SqliteRowSource::readKeys(sqlite3_stmt* statement, qint64* keys) const
@@ -850,123 +786,6 @@ bool SqliteRowSource::stepTest(Tests& tests)
     sqlite3_reset(tests.single.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) { raiseSqliteError(code, message, m_db.Name()); }
     return rc == SQLITE_ROW;
-}
-
-void SqliteRowSource::resumeCursor()
-{
-    if (m_list.m_complete) { return; }
-    if (!m_reader) { raise(Err::ObjectClosed); }
-    openCursor();
-    m_list.m_cursor.checkDue = true;
-    if (m_list.m_count == 0) { return; }
-    sqlite3_stmt* statement = m_statement.get();
-    auto stepOrFail = [&] {
-        const int rc = sqlite3_step(statement);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            const int code = sqlite3_extended_errcode(m_reader);
-            const QString message = QString::fromUtf8(sqlite3_errmsg(m_reader));
-            m_list.finishCursor();
-            raiseSqliteError(code, message, m_db.Name());
-        }
-        return rc == SQLITE_ROW;
-    };
-    if (!m_list.keyed()) {
-        // A copy goes on after as many rows as it holds.
-        for (qint64 i = 0; i < m_list.m_count; ++i) {
-            if (!stepOrFail()) {
-                m_list.finishCursor();
-                m_list.m_complete = true;
-                return;
-            }
-        }
-        return;
-    }
-    // Read ahead as far again as the rows already listed.
-    m_list.m_readAhead = 2 * m_list.m_count;
-    // The file changed since the first rows were listed: rows listed already
-    // may stand anywhere after the place the list goes on from (another
-    // workstation moved them there). From now on they are told by their keys
-    // and not listed again; the rows left unread must then have theirs, where
-    // the file changed since they were counted.
-    if (m_list.m_stamp != m_list.m_firstStamp) { m_list.m_skipListed = true; }
-    if (!m_list.m_unread.empty() && m_list.m_stamp != m_list.m_unreadStamp) { m_list.readAllUnread(); }
-    const int first = static_cast<int>(m_list.m_columns.size());
-    std::vector<qint64> rowKeys(static_cast<std::size_t>(m_shape.width));
-    auto readKeys = [&] {
-        for (int ref = 0; ref < m_shape.width; ++ref) { rowKeys[static_cast<std::size_t>(ref)] = keyColumn(statement, first + ref); }
-    };
-    const qint64* last = &m_list.m_keys[static_cast<std::size_t>((m_list.m_count - 1) * m_shape.width)];
-    // The rows up to the last one listed are passed over; a row after it that
-    // is listed already (it moved in the order meanwhile) is passed over too.
-    bool passedLast = false;
-    if (!m_list.m_listed && m_list.m_parts->tail.isEmpty() && m_list.m_touched.empty() && m_list.m_rekeyed.empty()) {
-        // Straight to the place of the last row listed: where it still stands
-        // there, the rows before it are skipped by the engine, unread (or not
-        // read at all, where its order's values are known).
-        const QVariantList* kept = m_list.termsWhenListed(m_list.m_count - 1);
-        const std::optional<QVariantList> place = kept ? std::optional<QVariantList>(*kept) : std::nullopt;
-        if (!place || !seekCursor(*place, true)) { openCursor(m_list.m_count - 1); }
-        m_list.m_cursor.checkDue = true;
-        statement = m_statement.get();
-        if (stepOrFail()) {
-            readKeys();
-            passedLast = std::equal(rowKeys.begin(), rowKeys.end(), last);
-        }
-        if (passedLast) {
-            m_list.m_readAhead = 0;
-        } else {
-            // The rows moved: the rows listed already are told by their keys,
-            // which the rows left unread must then have.
-            m_list.readAllUnread();
-            if (place && seekCursor(*place, false)) {
-                // Every row from the place the last row listed had when it
-                // was listed, wherever that row stands now: those not listed
-                // yet come next. (Passing over the rows until that row is met
-                // again would pass over the rows it moved past.)
-                passedLast = true;
-                m_list.m_readAhead = 0;
-                m_list.m_skipListed = true;
-            } else {
-                openCursor();
-            }
-            m_list.m_cursor.checkDue = true;
-            statement = m_statement.get();
-        }
-    }
-    while (stepOrFail()) {
-        readKeys();
-        if (!passedLast) {
-            passedLast = std::equal(rowKeys.begin(), rowKeys.end(), last);
-            continue;
-        }
-        if (!m_list.serialOfKeys(rowKeys.data())) {
-            m_list.m_cursor.pending = true;
-            m_list.dropKeyIndex();
-            return;
-        }
-    }
-    m_list.dropKeyIndex();
-    if (passedLast) {
-        m_list.finishCursor();
-        m_list.m_complete = true;
-        return;
-    }
-    // The last row listed is gone or changed its keys: every row not listed
-    // yet comes after the others.
-    openCursor();
-    m_list.m_cursor.checkDue = true;
-    statement = m_statement.get();
-    while (stepOrFail()) {
-        readKeys();
-        if (!m_list.serialOfKeys(rowKeys.data())) {
-            m_list.m_cursor.pending = true;
-            m_list.dropKeyIndex();
-            return;
-        }
-    }
-    m_list.dropKeyIndex();
-    m_list.finishCursor();
-    m_list.m_complete = true;
 }
 
 bool SqliteRowSource::startReading()

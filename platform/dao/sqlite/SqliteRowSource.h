@@ -41,15 +41,18 @@ public:
     QHash<QString, FieldMeta> fieldMeta(const QString& table) override;
     QStringList columnNames(const QString& table) override;
 
+    bool hasReader() const override { return m_reader != nullptr; }
+    void openCursor(const QString& sql, qint64 skip, const QVariantMap& bound) override;
+    bool seeksPlace() const override { return true; }
+    bool standsOnRow() const override;
+    std::optional<QVariantList> rowOnReader(const QStringList& columns, const QString& from, const qint64* keys) override;
     bool cursorOpen() const override { return m_statement != nullptr; }
     QVariant cursorValue(int column) const override;
     bool readsOn() const override { return true; }
     Step stepCursor() override;
     void cursorKeys(qint64* keys) const override;
-    void resumeCursor() override;
     void completeRows() override;
     void takeCursorRow(RowPage& page, qint64 serial) override;
-    void keepLastPlace() override;
     void closeCursor() override;
     const void* readerKey() const override { return m_reader; }
     void takeDefinitions() override;
@@ -106,15 +109,6 @@ private:
     // A copy read on the reading connection from its first row; false when
     // it is read on the database's own connection instead.
     bool startCopyOnReader();
-    // From row `offset` of the list on, when not -1.
-    void openCursor(qint64 offset = -1);
-    // From the place in the order that `values` (the values of the order's
-    // terms) hold on: the rows there, in order. With `throughIndex`, only
-    // where the first term bounds a range of the rows; false when it does not
-    // or the rows cannot be compared term by term.
-    bool seekCursor(const QVariantList& values, bool throughIndex);
-    // Makes the moving statement; its callers have it let go after a while (scheduleRelease).
-    void prepareCursor(const QString& sql, const QVariantMap& params);
     // Lists the row the statement stands on (its keys, or its values in the
     // copy); with `keepValues`, a keyed row's values are kept with the pages.
     qint64 listRow(sqlite3_stmt* statement, bool keepValues);

@@ -1,0 +1,246 @@
+// The list read as the caller goes: the statement that lists the rows moves
+// along on the store's reading connection, and lets go after a while; the
+// list then goes on from where it was. The stores only make and step the
+// statement and give each row's keys and values (RowSource).
+
+#include "platform/dao/RowSet.h"
+
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoError.h"
+
+#include <algorithm>
+
+namespace dao::detail {
+
+void RowSet::openCursor(const QString& sql, qint64 skip, bool askOthers, const QVariantMap& bound)
+{
+    m_rowSource->closeCursor();
+    // Before the statement is made: it is made on the definitions as the
+    // reading connection has them.
+    beforeCursor(askOthers);
+    m_rowSource->openCursor(sql, skip, bound);
+    cursorStarted();
+}
+
+void RowSet::openListing(qint64 skip, bool askOthers)
+{
+    openCursor(cursorSql(), skip, askOthers, m_source.params);
+    scheduleRelease();
+}
+
+bool RowSet::seekCursor(const QVariantList& values, bool throughIndex)
+{
+    // The statement starts at that place through the index of the order,
+    // rather than stepping past every row before it.
+    const auto terms = orderTerms();
+    if (!terms || terms->size() != static_cast<std::size_t>(values.size())) { return false; }
+    const std::vector<OrderTerm>& t = *terms;
+    // The first term bounds the rows read: a range of its index. Going down
+    // a term that may be Null, the Nulls come last and no range holds them.
+    const bool range = !values.front().isNull() && !(t.front().descending && !neverNull(t.front().expression));
+    if (!range && throughIndex) { return false; }
+    QVariantMap bound = m_source.params;
+    QStringList equalSoFar;
+    QStringList alternatives = orderAlternatives(t, values, true, QStringLiteral("__qz_s"), bound, &equalSoFar);
+    // The row at the place itself first: the caller tells by its keys whether it still stands there.
+    alternatives << u'(' + equalSoFar.join(QLatin1String(" AND ")) + u')';
+    QString sql = QStringLiteral("SELECT ") + m_selectList + QStringLiteral(", ") + keyColumns() + QStringLiteral(" FROM ")
+                  + m_from + QStringLiteral(" WHERE ");
+    if (!m_parts->where.isEmpty()) { sql += u'(' + m_parts->where + QStringLiteral(") AND "); }
+    if (range) {
+        sql += (t.front().descending ? QStringLiteral("(%1) <= :__qz_s0 AND ") : QStringLiteral("(%1) >= :__qz_s0 AND "))
+                   .arg(t.front().expression);
+    }
+    sql += u'(' + alternatives.join(QLatin1String(" OR ")) + QStringLiteral(") ORDER BY ") + listOrder();
+    try {
+        openCursor(sql, -1, true, bound);
+    } catch (const AppError&) {
+        // Terms the engine cannot compare so: the caller reads from the
+        // start of the rows or from an offset instead.
+        return false;
+    }
+    scheduleRelease();
+    return true;
+}
+
+void RowSet::keepLastPlace()
+{
+    // While the statement stands on the last row it listed, the reading
+    // connection still reads the data as it was then: the row's values are
+    // read by its keys as they were when it was listed, whatever another
+    // workstation wrote since.
+    if (!cursorOpen() || !keyed() || m_cursor.pending || m_count == 0 || m_cursor.serial != m_count - 1
+        || !canLeaveUnread() || !m_rowSource->standsOnRow() || termsWhenListed(m_count - 1)) {
+        return;
+    }
+    const auto terms = orderTerms();
+    if (!terms) { return; }
+    QStringList columns;
+    for (const OrderTerm& term : *terms) { columns << u'(' + term.expression + u')'; }
+    try {
+        const auto values = m_rowSource->rowOnReader(columns, m_from, &m_keys[static_cast<std::size_t>((m_count - 1) * m_width)]);
+        if (!values) { return; }
+        m_lastPlace = Place{m_count - 1, *values};
+    } catch (const AppError&) {
+        // The place is not kept: the list goes on by the row's keys, as it
+        // does for a row whose place was never read.
+    }
+}
+
+void RowSet::resumeCursor()
+{
+    if (m_complete) { return; }
+    if (!m_rowSource->hasReader()) { raise(Err::ObjectClosed); }
+    if (m_rowSource->seeksPlace()) {
+        resumeAtPlace();
+    } else {
+        resumeAfterListed();
+    }
+}
+
+bool RowSet::stepOrFinish()
+{
+    try {
+        return m_rowSource->stepCursor() == RowSource::Step::Row;
+    } catch (const AppError&) {
+        finishCursor();
+        throw;
+    }
+}
+
+void RowSet::resumeAtPlace()
+{
+    openListing(-1, true);
+    m_cursor.checkDue = true;
+    if (m_count == 0) { return; }
+    if (!keyed()) {
+        // A copy goes on after as many rows as it holds.
+        for (qint64 i = 0; i < m_count; ++i) {
+            if (!stepOrFinish()) {
+                finishCursor();
+                m_complete = true;
+                return;
+            }
+        }
+        return;
+    }
+    // Read ahead as far again as the rows already listed.
+    m_readAhead = 2 * m_count;
+    // The data changed since the first rows were listed: rows listed already
+    // may stand anywhere after the place the list goes on from (another
+    // workstation moved them there). From now on they are told by their keys
+    // and not listed again; the rows left unread must then have theirs, where
+    // the data changed since they were counted.
+    if (m_stamp != m_firstStamp) { m_skipListed = true; }
+    if (!m_unread.empty() && m_stamp != m_unreadStamp) { readAllUnread(); }
+    std::vector<qint64> rowKeys(static_cast<std::size_t>(m_width));
+    const qint64* last = &m_keys[static_cast<std::size_t>((m_count - 1) * m_width)];
+    // The rows up to the last one listed are passed over; a row after it that
+    // is listed already (it moved in the order meanwhile) is passed over too.
+    bool passedLast = false;
+    if (!m_listed && m_parts->tail.isEmpty() && m_touched.empty() && m_rekeyed.empty()) {
+        // Straight to the place of the last row listed: where it still stands
+        // there, the rows before it are skipped by the engine, unread (or not
+        // read at all, where its order's values are known).
+        const QVariantList* kept = termsWhenListed(m_count - 1);
+        const std::optional<QVariantList> place = kept ? std::optional<QVariantList>(*kept) : std::nullopt;
+        if (!place || !seekCursor(*place, true)) { openListing(m_count - 1, true); }
+        m_cursor.checkDue = true;
+        if (stepOrFinish()) {
+            m_rowSource->cursorKeys(rowKeys.data());
+            passedLast = std::equal(rowKeys.begin(), rowKeys.end(), last);
+        }
+        if (passedLast) {
+            m_readAhead = 0;
+        } else {
+            // The rows moved: the rows listed already are told by their keys,
+            // which the rows left unread must then have.
+            readAllUnread();
+            if (place && seekCursor(*place, false)) {
+                // Every row from the place the last row listed had when it
+                // was listed, wherever that row stands now: those not listed
+                // yet come next. (Passing over the rows until that row is met
+                // again would pass over the rows it moved past.)
+                passedLast = true;
+                m_readAhead = 0;
+                m_skipListed = true;
+            } else {
+                openListing(-1, true);
+            }
+            m_cursor.checkDue = true;
+        }
+    }
+    while (stepOrFinish()) {
+        m_rowSource->cursorKeys(rowKeys.data());
+        if (!passedLast) {
+            passedLast = std::equal(rowKeys.begin(), rowKeys.end(), last);
+            continue;
+        }
+        if (!serialOfKeys(rowKeys.data())) {
+            m_cursor.pending = true;
+            dropKeyIndex();
+            return;
+        }
+    }
+    dropKeyIndex();
+    if (passedLast) {
+        finishCursor();
+        m_complete = true;
+        return;
+    }
+    // The last row listed is gone or changed its keys: every row not listed
+    // yet comes after the others.
+    openListing(-1, true);
+    m_cursor.checkDue = true;
+    while (stepOrFinish()) {
+        m_rowSource->cursorKeys(rowKeys.data());
+        if (!serialOfKeys(rowKeys.data())) {
+            m_cursor.pending = true;
+            dropKeyIndex();
+            return;
+        }
+    }
+    dropKeyIndex();
+    finishCursor();
+    m_complete = true;
+}
+
+void RowSet::resumeAfterListed()
+{
+    if (m_count == 0) {
+        openListing(0, true);
+        m_cursor.checkDue = true;
+        return;
+    }
+    // The rows left unread must have their keys where the data changed since
+    // they were counted: the rows listed already are then told by their keys.
+    if (!m_unread.empty() && m_stamp != m_unreadStamp) { readAllUnread(); }
+    const qint64* last = &m_keys[static_cast<std::size_t>((m_count - 1) * m_width)];
+    std::vector<qint64> keys(static_cast<std::size_t>(m_width));
+    if (!m_listed && m_touched.empty() && m_rekeyed.empty()) {
+        // Straight to the place of the last row listed, the rows before it
+        // passed over by the store: where it still stands there, the rows
+        // after it come next. Other workstations' writes asked for a moment
+        // ago (a move that reaches past a row a search placed) are not asked
+        // for again.
+        openListing(m_count - 1, m_sinceAsked.hasExpired(kMillisecondsBetweenAsking));
+        m_cursor.checkDue = true;
+        // The data changed since the first rows were listed: rows listed
+        // already may come again after it, and are passed over.
+        if (m_stamp != m_firstStamp) { m_skipListed = true; }
+        if (stepOrFinish()) {
+            m_rowSource->cursorKeys(keys.data());
+            asListed(keys.data());
+            if (std::equal(keys.begin(), keys.end(), last)) { return; }
+        }
+    }
+    // The rows moved, or this list wrote some: every row not listed yet comes
+    // after the others, in the list's order (the rows left unread told by
+    // their keys first).
+    readAllUnread();
+    openListing(0, true);
+    m_cursor.checkDue = true;
+    m_skipListed = true;
+}
+
+} // namespace dao::detail
