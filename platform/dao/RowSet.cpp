@@ -700,7 +700,12 @@ void RowSet::complete()
 {
     readAllUnread();
     if (m_complete) { return; }
-    m_rowSource->completeRows();
+    if (m_rowSource->readsRestAtOnce()) {
+        completeAtOnce();
+        return;
+    }
+    if (!cursorOpen()) { resumeCursor(); }
+    while (stepCursor(false)) {}
 }
 
 bool RowSet::stepCursor(bool keep)
@@ -819,7 +824,7 @@ std::optional<qint64> RowSet::listNextRow()
         } else {
             RowSource::Step step = RowSource::Step::End;
             try {
-                step = m_rowSource->stepCursor();
+                step = stepListing();
             } catch (const AppError&) {
                 finishCursor();
                 m_lost = true;

@@ -237,6 +237,7 @@ private:
         int stepsSinceCheck = 0;
         QElapsedTimer sinceCheck;
         quint64 generation = 0;    // for letting go after a while
+        qint64 passed = 0;         // the rows of the statement it passed (the one it stands on too)
     };
 
     // The tables of a statement whose rows can be told by their tables' keys
@@ -283,6 +284,13 @@ private:
     const QVariantList* termsWhenListed(qint64 serial) const;
     QString cursorSql();
     bool reachSlow(long index, bool keepPassed);
+    // Steps the statement that lists the rows, counting the rows it passed.
+    RowSource::Step stepListing();
+    // Where the store reads the rest of the keys at once (RowSource::readsRestAtOnce).
+    void completeAtOnce();
+    std::optional<qint64> countBesideCursor();
+    // The first step of a reading beside the statement that lists the rows.
+    bool firstStepBesideCursor(RowReading& reading);
     // Steps the statement to the next listed row; false at the end of the rows.
     bool stepCursor(bool keep);
     // Steps the statement to the next row not listed yet and lists it.

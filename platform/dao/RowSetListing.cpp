@@ -20,6 +20,14 @@ void RowSet::openCursor(const QString& sql, qint64 skip, bool askOthers, const Q
     beforeCursor(askOthers);
     m_rowSource->openCursor(sql, skip, bound);
     cursorStarted();
+    m_cursor.passed = std::max<qint64>(skip, 0);
+}
+
+RowSource::Step RowSet::stepListing()
+{
+    const RowSource::Step step = m_rowSource->stepCursor();
+    if (step == RowSource::Step::Row) { ++m_cursor.passed; }
+    return step;
 }
 
 void RowSet::openListing(qint64 skip, bool askOthers)
@@ -101,7 +109,7 @@ void RowSet::resumeCursor()
 bool RowSet::stepOrFinish()
 {
     try {
-        return m_rowSource->stepCursor() == RowSource::Step::Row;
+        return stepListing() == RowSource::Step::Row;
     } catch (const AppError&) {
         finishCursor();
         throw;
@@ -241,6 +249,67 @@ void RowSet::resumeAfterListed()
     openListing(0, true);
     m_cursor.checkDue = true;
     m_skipListed = true;
+}
+
+void RowSet::completeAtOnce()
+{
+    if (!cursorOpen() || !m_rowSource->readsOn()) {
+        finishCursor();
+        resumeCursor();
+        if (m_complete) { return; }
+    }
+    // The keys of the rows the statement has not listed yet (the row it
+    // stands on too when that is not listed), in the same order, from the
+    // data as the statement reads it.
+    const qint64 listed = m_cursor.passed - (m_cursor.pending ? 1 : 0);
+    const auto rest = m_rowSource->readBesideCursor(keysSql(), listed, m_parts->tail.isEmpty());
+    bool any = firstStepBesideCursor(*rest);
+    // The statement of values is done with; the transaction stays while the rest is read.
+    finishCursor();
+    std::vector<qint64> keys(static_cast<std::size_t>(m_width));
+    for (; any; any = rest->step()) {
+        rest->keys(keys.data());
+        // As the list has them since it changed a key.
+        asListed(keys.data());
+        if (m_skipListed && serialOfKeys(keys.data())) { continue; }
+        appendKeys(keys.data());
+    }
+    m_complete = true;
+    m_lost = false;
+}
+
+std::optional<qint64> RowSet::countBesideCursor()
+{
+    // The rows the statement reads are the list's rows while the list takes
+    // them as the statement gives them: none written or re-keyed by this
+    // list, none passed over as listed already, and the statement still in
+    // the transaction it began. A list with its own LIMIT, or whose order
+    // names the select list's aliases, reads its keys as before.
+    if (!m_unread.empty() && !cursorOpen() && canLeaveUnread() && !m_skipListed && !m_touchedAny) {
+        // A find placed a row by counting the rows before it, and the list
+        // goes on from that row as the data stands now: counted likewise.
+        return m_rowSource->countBy(wholeCountSql(), m_source.params);
+    }
+    if (!keyed() || !m_parts->tail.isEmpty() || m_keysWithList || !m_rowSource->hasReader() || !cursorOpen()
+        || !m_rowSource->readsOn() || m_skipListed || m_listed || m_touchedAny || !m_touched.empty() || !m_rekeyed.empty()
+        || m_rowSource->writesUnseenByReader()) {
+        return std::nullopt;
+    }
+    const auto count = m_rowSource->readBesideCursor(wholeCountSql(), 0, true);
+    if (!firstStepBesideCursor(*count)) { return std::nullopt; }
+    return count->value(0).toLongLong();
+}
+
+bool RowSet::firstStepBesideCursor(RowReading& reading)
+{
+    try {
+        return reading.step();
+    } catch (const AppError&) {
+        // The failure ended the statement's transaction: the list goes on from where it is.
+        finishCursor();
+        m_lost = true;
+        throw;
+    }
 }
 
 } // namespace dao::detail

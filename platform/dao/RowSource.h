@@ -185,6 +185,17 @@ private:
     std::vector<char> m_taken;
 };
 
+// The rows of a statement as a store reads them: each row's keys (the
+// shape's width of them, its last columns) and values.
+class RowReading {
+public:
+    virtual ~RowReading() = default;
+    // Moves to the next row; false once there is none.
+    virtual bool step() = 0;
+    virtual void keys(qint64* keys) const = 0;
+    virtual QVariant value(int column) const = 0;
+};
+
 class RowSource {
 public:
     virtual ~RowSource() = default;
@@ -281,8 +292,6 @@ public:
     virtual Step stepCursor() = 0;
     // The keys of the row it stands on (the shape's width of them).
     virtual void cursorKeys(qint64* keys) const = 0;
-    // Lists every row not listed yet.
-    virtual void completeRows() = 0;
     // Keeps the values of the row the statement stands on with the rows
     // passed (a copy's: its values).
     virtual void takeCursorRow(RowPage& page, qint64 serial) = 0;
@@ -293,17 +302,25 @@ public:
     virtual void takeDefinitions() = 0;
     virtual void releaseStatements() = 0;
     // Whether the rest of a list's keys are read in one reading without their
-    // values, rather than stepping the moving statement.
+    // values, rather than stepping the moving statement; its count is then
+    // taken beside the moving statement too.
     virtual bool readsRestAtOnce() const = 0;
+    // Whether the database's own connection is inside a transaction, whose
+    // writes the reading connection does not see.
+    virtual bool writesUnseenByReader() const = 0;
+    // Where the store reads the rest at once: a reading of `sql` in the
+    // transaction the moving statement reads in, from row `skip` on (every
+    // row in one exchange where `atOnce`); not stepped yet.
+    virtual std::unique_ptr<RowReading> readBesideCursor(const QString& sql, qint64 skip, bool atOnce) = 0;
 
     // Whether the store gives its values in the engine's types (a page's
     // `values`) rather than as a file stores them (its cells).
     virtual bool givesEngineTypes() const = 0;
     // Values by key: the rows `wanted` into `page`.
     virtual void readByKeys(KeyedRows& wanted, RowPage& page) = 0;
-    // The number of the list's rows as the store counts them (`countSql`
-    // the list's statement of the count, where the store counts by it);
-    // nothing where the rows are to be read instead.
+    // The number of the list's rows as the store counts them by `countSql`
+    // (the list's statement of the count); nothing where the store does not
+    // (readsRestAtOnce: the list counts them beside its moving statement).
     virtual std::optional<qint64> countRows(const std::function<QString()>& countSql) = 0;
 
     // Writes: one statement of the layer's own, its values bound in order;

@@ -260,7 +260,7 @@ bool ServerRowSource::startCursorOnServer()
     // as a file's does.
     bool any = false;
     try {
-        any = stepServerCursor();
+        any = m_list.stepListing() == Step::Row;
         takeLookOnServer();
     } catch (const AppError&) {
         takeLookOnServer();
@@ -290,97 +290,44 @@ bool ServerRowSource::startCursorOnServer()
 
 void ServerRowSource::openCursor(const QString& sql, qint64 skip, const QVariantMap& bound)
 {
-    skip = std::max<qint64>(skip, 0);
-    auto rows = m_serverReader->cursor(sql, skip);
+    auto rows = m_serverReader->cursor(sql, std::max<qint64>(skip, 0));
     bindSourceOnServer(*rows);
     bindOwn(*rows, bound);
     m_cursorRows = std::move(rows);
     m_cursorTransaction = m_serverReader->generation();
-    m_cursorPassed = skip;
-}
-
-void ServerRowSource::keysOnServer(const store::Statement& statement, int first, qint64* keys) const
-{
-    for (int ref = 0; ref < m_shape.width; ++ref) { keys[ref] = serverKey(statement, first + ref); }
-    // As the list has them since it changed a key.
-    m_list.asListed(keys);
 }
 
 QVariant ServerRowSource::cursorValue(int column) const { return m_cursorRows->value(column); }
 
-bool ServerRowSource::stepServerCursor()
+namespace {
+
+// A reading of the server's statement: the keys are its last columns.
+class ServerReading final : public RowReading {
+public:
+    ServerReading(std::unique_ptr<store::Statement> statement, int width) : m_statement(std::move(statement)), m_width(width) {}
+    bool step() override { return m_statement->step(); }
+    void keys(qint64* keys) const override
+    {
+        const int first = m_statement->columnCount() - m_width;
+        for (int ref = 0; ref < m_width; ++ref) { keys[ref] = serverKey(*m_statement, first + ref); }
+    }
+    QVariant value(int column) const override { return m_statement->value(column); }
+
+private:
+    std::unique_ptr<store::Statement> m_statement;
+    int m_width = 0;
+};
+
+} // namespace
+
+std::unique_ptr<RowReading> ServerRowSource::readBesideCursor(const QString& sql, qint64 skip, bool atOnce)
 {
-    if (!m_cursorRows->step()) { return false; }
-    ++m_cursorPassed;
-    return true;
+    auto rows = m_serverReader->cursor(sql, skip, atOnce ? server::PostgresReader::kRestAtOnce : 0);
+    bindSourceOnServer(*rows);
+    return std::make_unique<ServerReading>(std::move(rows), m_shape.width);
 }
 
-void ServerRowSource::completeOnServer()
-{
-    if (m_list.m_complete) { return; }
-    if (!m_cursorRows || m_cursorTransaction != m_serverReader->generation()) {
-        m_list.finishCursor();
-        m_list.resumeCursor();
-        if (m_list.m_complete) { return; }
-    }
-    // The keys of the rows the cursor has not listed yet (the row it stands
-    // on too when that is not listed), in the same order, from the data as
-    // the cursor reads it.
-    const qint64 listed = m_cursorPassed - (m_list.m_cursor.pending ? 1 : 0);
-    auto rest = m_serverReader->cursor(m_list.keysSql(), listed,
-                                       m_list.m_parts->tail.isEmpty() ? server::PostgresReader::kRestAtOnce : 0);
-    bindSourceOnServer(*rest);
-    bool any = firstStepBesideCursor(*rest);
-    // The cursor of values is done with; the transaction stays while the rest is read.
-    m_list.finishCursor();
-    std::vector<qint64> keys(static_cast<std::size_t>(m_shape.width));
-    int first = -1;
-    for (; any; any = rest->step()) {
-        if (first < 0) { first = rest->columnCount() - m_shape.width; }
-        keysOnServer(*rest, first, keys.data());
-        if (m_list.m_skipListed && m_list.serialOfKeys(keys.data())) { continue; }
-        m_list.appendKeys(keys.data());
-    }
-    m_list.m_complete = true;
-    m_list.m_lost = false;
-}
-
-std::optional<long> ServerRowSource::countOnServer()
-{
-    // The snapshot's rows are the list's rows while the list takes them as
-    // the cursor gives them: none written or re-keyed by this list, none
-    // passed over as listed already, and the cursor still in the transaction
-    // it began. A list with its own LIMIT, or whose order names the select
-    // list's aliases, reads its keys as before.
-    if (!m_list.m_unread.empty() && !m_cursorRows && m_list.canLeaveUnread() && !m_list.m_skipListed && !m_list.m_touchedAny) {
-        // A find placed a row by counting the rows before it, and the list
-        // goes on from that row as the data stands now: counted likewise.
-        auto count = prepareOnServer(m_list.wholeCountSql());
-        if (!count->step()) { return std::nullopt; }
-        return static_cast<long>(count->value(0).toLongLong());
-    }
-    if (!m_list.keyed() || !m_list.m_parts->tail.isEmpty() || m_list.m_keysWithList || !m_serverReader || !m_cursorRows
-        || m_cursorTransaction != m_serverReader->generation() || m_list.m_skipListed || m_list.m_listed || m_list.m_touchedAny
-        || !m_list.m_touched.empty() || !m_list.m_rekeyed.empty() || server().inTransaction()) {
-        return std::nullopt;
-    }
-    auto count = m_serverReader->cursor(m_list.wholeCountSql(), 0, server::PostgresReader::kRestAtOnce);
-    bindSourceOnServer(*count);
-    if (!firstStepBesideCursor(*count)) { return std::nullopt; }
-    return static_cast<long>(count->value(0).toLongLong());
-}
-
-bool ServerRowSource::firstStepBesideCursor(store::Statement& statement)
-{
-    try {
-        return statement.step();
-    } catch (const AppError&) {
-        // The failure ended the cursor's transaction: the list goes on from where it is.
-        m_list.finishCursor();
-        m_list.m_lost = true;
-        throw;
-    }
-}
+bool ServerRowSource::writesUnseenByReader() const { return server().inTransaction(); }
 
 bool ServerRowSource::firstRow(const QString& sql, std::vector<qint64>& keys, QVariantList& leading)
 {
@@ -556,7 +503,7 @@ bool ServerRowSource::readsOn() const
 
 RowSource::Step ServerRowSource::stepCursor()
 {
-    if (stepServerCursor()) { return Step::Row; }
+    if (m_cursorRows->step()) { return Step::Row; }
     // Not the end where the transaction it read in ended.
     return readsOn() ? Step::End : Step::Stopped;
 }
@@ -567,8 +514,6 @@ void ServerRowSource::cursorKeys(qint64* keys) const
     for (int ref = 0; ref < m_shape.width; ++ref) { keys[ref] = serverKey(*m_cursorRows, first + ref); }
 }
 
-void ServerRowSource::completeRows() { completeOnServer(); }
-
 void ServerRowSource::takeCursorRow(RowPage& page, qint64 serial) { takeServerRow(page, *m_cursorRows, serial); }
 
 void ServerRowSource::closeCursor() { m_cursorRows.reset(); }
@@ -578,9 +523,10 @@ void ServerRowSource::releaseStatements() { m_serverPage.reset(); }
 std::optional<qint64> ServerRowSource::countRows(const std::function<QString()>& countSql)
 {
     Q_UNUSED(countSql);
-    // Where it does not count them, the list reads the rest of the keys, in
-    // the transaction the cursor read in: the rows as the list will show them.
-    return countOnServer();
+    // The list counts its rows beside its cursor, in the transaction the
+    // cursor reads in, or reads the rest of their keys: the rows as the list
+    // will show them.
+    return std::nullopt;
 }
 
 std::optional<qint64> ServerRowSource::writeRow(const QString& sql, const QVariantList& values)

@@ -66,13 +66,14 @@ public:
     bool readsOn() const override;
     Step stepCursor() override;
     void cursorKeys(qint64* keys) const override;
-    void completeRows() override;
     void takeCursorRow(RowPage& page, qint64 serial) override;
     void closeCursor() override;
     const void* readerKey() const override { return m_serverReader.get(); }
     void takeDefinitions() override {}
     void releaseStatements() override;
     bool readsRestAtOnce() const override { return true; }
+    bool writesUnseenByReader() const override;
+    std::unique_ptr<RowReading> readBesideCursor(const QString& sql, qint64 skip, bool atOnce) override;
 
     bool givesEngineTypes() const override { return true; }
     void readByKeys(KeyedRows& wanted, RowPage& page) override;
@@ -125,18 +126,6 @@ private:
     // A list read through a cursor takes its columns from the cursor's first
     // batch rather than asking the server first.
     bool m_describeFromCursor = false;
-    // The keys of the rest of the list in one exchange, in the cursor's
-    // transaction where it is open: a find or the last row need no values.
-    void completeOnServer();
-    // The count of a keyed list's rows by the server, in the transaction its
-    // cursor reads in (the rows the list shows, as the rest of its keys would
-    // list them), without their keys; nothing where the list is not read so.
-    std::optional<long> countOnServer();
-    // The first step of a statement read in the transaction the cursor reads in.
-    bool firstStepBesideCursor(store::Statement& statement);
-    // Steps the server's cursor, counting the rows it passed.
-    bool stepServerCursor();
-    void keysOnServer(const store::Statement& statement, int first, qint64* keys) const;
     // A copy's rows on the server, tested together by their values, each row
     // beside rows of the statement's own that give the values their columns'
     // types (the server compares a bound value as the column's type: text
@@ -148,7 +137,6 @@ private:
     // reads no further once that ended).
     std::unique_ptr<store::Statement> m_cursorRows;
     quint64 m_cursorTransaction = 0;
-    qint64 m_cursorPassed = 0;         // the rows of the statement it passed (the one it stands on too)
     std::unique_ptr<store::Statement> m_serverPage;
     int m_serverPageNulls = -1;
 };

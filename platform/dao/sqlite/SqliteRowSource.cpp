@@ -818,11 +818,7 @@ RowSource::Step SqliteRowSource::stepCursor()
 
 void SqliteRowSource::cursorKeys(qint64* keys) const { readKeys(m_statement.get(), keys); }
 
-void SqliteRowSource::completeRows()
-{
-    if (!cursorOpen()) { m_list.resumeCursor(); }
-    while (m_list.stepCursor(false)) {}
-}
+bool SqliteRowSource::writesUnseenByReader() const { return !sqlite3_get_autocommit(m_handle); }
 
 void SqliteRowSource::takeCursorRow(RowPage& page, qint64 serial) { takeRow(page, m_statement.get(), serial); }
 

@@ -51,13 +51,14 @@ public:
     bool readsOn() const override { return true; }
     Step stepCursor() override;
     void cursorKeys(qint64* keys) const override;
-    void completeRows() override;
     void takeCursorRow(RowPage& page, qint64 serial) override;
     void closeCursor() override;
     const void* readerKey() const override { return m_reader; }
     void takeDefinitions() override;
     void releaseStatements() override;
     bool readsRestAtOnce() const override { return false; }
+    bool writesUnseenByReader() const override;
+    std::unique_ptr<RowReading> readBesideCursor(const QString&, qint64, bool) override { return nullptr; }
 
     bool givesEngineTypes() const override { return false; }
     void readByKeys(KeyedRows& wanted, RowPage& page) override;
