@@ -291,9 +291,9 @@ void RowSet::layOut()
         return;
     }
     m_firstOwn = m_rowSource->firstOwnParameter(m_sql);
-    tellShape();
     m_parts = sqltext::parseSelect(m_sql);
     if (m_parts && !copy) { m_rowSource->takeClauses(*m_parts, m_sql); }
+    tellShape();
     if (m_parts) {
         m_from = m_parts->fromClause;
         m_selectList = m_parts->selectList;
@@ -331,6 +331,7 @@ void RowSet::resolveKeys()
         // by fails here.
         const auto described = m_rowSource->describeRowsByKey(rowsByKeySql(QStringLiteral("1 = 0")));
         if (described) { takeColumns(*described, m_width); }
+        m_describeFromCursor = !described;
     } catch (const AppError&) {
         // Read as a copy; a statement the store refuses fails again there.
         readAsCopy();
@@ -394,7 +395,8 @@ void RowSet::readAsCopy()
 
 void RowSet::tellShape()
 {
-    m_rowSource->takeShape(ListShape{m_width, m_keyExprs, m_keyNames, m_firstOwn, keyed() ? rowsByKeySql(QString()) : QString()});
+    m_rowSource->takeShape(ListShape{m_width, m_keyExprs, m_keyNames, m_firstOwn, keyed() ? rowsByKeySql(QString()) : QString(),
+                                     m_parts, m_source.sql});
 }
 
 // The count is worked out once per statement while the data stands as it was.
@@ -431,11 +433,11 @@ std::shared_ptr<RowSet> RowSet::open(Source source)
 {
     std::shared_ptr<RowSet> rows(new RowSet(std::move(source)));
     RowSet& list = *rows;
-    if (!list.m_rowSource->startReading()) {
+    if (!list.startReading()) {
         if (list.keyed()) {
             list.readKeys();
         } else {
-            list.m_rowSource->readCopy();
+            list.readCopy();
         }
     }
     list.m_rowSource->nameAsWritten(list.m_columns, list.m_parts, list.m_sql);
@@ -770,7 +772,7 @@ void RowSet::keepCursorRow(qint64 serial)
     // the same bound and dropped with them when the data changes.
     checkFresh(false);
     if (m_stamp != m_cursor.stamp) { return; }
-    m_rowSource->takeCursorRow(fillPage(), serial);
+    m_rowSource->takeCursorRow(fillPage(), serial, static_cast<int>(m_columns.size()));
     if (static_cast<long>(m_fill->rows.size()) >= kLastPage) { flushFill(); }
 }
 
@@ -843,7 +845,7 @@ std::optional<qint64> RowSet::listNextRow()
         }
         if (!keyed()) {
             qint64 serial = 0;
-            m_rowSource->takeCursorRow(nextCopyRow(serial), serial);
+            m_rowSource->takeCursorRow(nextCopyRow(serial), serial, static_cast<int>(m_columns.size()));
             return serial;
         }
         m_rowSource->cursorKeys(keys.data());

@@ -141,7 +141,10 @@ public:
     // no check before they are used: the straight way forward, where a value
     // is taken from the statement itself (cursorValue).
     bool servesStraight(long index) const { return servesAsIs(serialAt(index)); }
-    QVariant cursorValue(int column) const { return m_rowSource->cursorValue(column); }
+    QVariant cursorValue(int column) const
+    {
+        return m_rowSource->cursorValue(column, m_columns[static_cast<std::size_t>(column)].type);
+    }
     // The same into `out`; false when the row is no longer there.
     bool valueInto(long index, int column, QVariant& out);
     std::optional<QVariantList> rowValues(long index);
@@ -204,6 +207,27 @@ private:
     void tellShape();
     // The list's rows are read as a copy after all (their keys cannot be read).
     void readAsCopy();
+    // The first rows, where the store reads them as the caller goes (the
+    // rest later); false where every row is to be read at once.
+    bool startReading();
+    // The first rows read on the database's own connection, the rest on the
+    // reading connection as the caller goes (RowSource::firstRowsOnOwn).
+    bool startOnOwn();
+    // A copy read on the reading connection from its first row; false when
+    // it is to be read on the database's own connection instead.
+    bool startCopyOnReader();
+    // A keyed list read through the reading connection from its first row.
+    bool startOnReader();
+    // The statement's first step looked for other workstations' writes.
+    void takeLook();
+    // Lists the row `reading` stands on (its keys, or its values in a copy);
+    // with `keepValues`, a keyed row's values are kept with the pages.
+    qint64 listRead(const RowReading& reading, bool keepValues);
+    // Every row of a copy, at once.
+    void readCopy();
+    // The columns come from the moving statement's first rows (the store
+    // did not describe the rows as read by key).
+    bool m_describeFromCursor = false;
     // The store's halves of the readings.
     friend class RowSource;
     friend class SqliteRowSource;

@@ -9,8 +9,209 @@
 #include "platform/dao/DaoError.h"
 
 #include <algorithm>
+#include <array>
 
 namespace dao::detail {
+
+namespace {
+
+// Rows a list reads when it opens, on the database's own connection
+// (RowSource::firstRowsOnOwn); it reads any more on the reading connection,
+// as the caller goes.
+constexpr long kRowsReadAtOnce = 32;
+
+} // namespace
+
+bool RowSet::startReading()
+{
+    if (m_rowSource->firstRowsOnOwn()) {
+        // The rows are read by statements made from the clauses: the
+        // statement as written must be one the engine runs.
+        if (keyed()) { m_rowSource->readOnOwn(m_sql); }
+        return startOnOwn();
+    }
+    if (keyed() && startOnReader()) { return true; }
+    if (m_rowSource->lookDue()) { checkFresh(true); }
+    return false;
+}
+
+bool RowSet::startOnOwn()
+{
+    // Inside a transaction of the database's own connection, the reading
+    // connection would not see what it wrote: everything is read there at once.
+    if (m_rowSource->writesUnseenByReader()) { return false; }
+    if (!keyed() && startCopyOnReader()) { return true; }
+    // The first rows are read here, in one go: most recordsets hold no more,
+    // and need nothing else.
+    const auto first = m_rowSource->readOnOwn(cursorSql());
+    if (!keyed()) { takeColumns(first->columns(), 0); }
+    startListing();
+    const quint64 stamp = m_stamp;
+    bool more = true;
+    long rows = 0;
+    while (rows < kRowsReadAtOnce && (more = first->step())) {
+        listRead(*first, true);
+        ++rows;
+    }
+    flushFill();
+    if (!more) { return true; }
+    if (!m_rowSource->openReader() || first->readEveryRowFirst()) {
+        // Without a reading connection, the rest now, as the rows were always
+        // read. A statement that sorts the rows by its whole order (no index
+        // gives it) has read every one of them before giving the first: the
+        // rest are listed now at next to no cost, where a statement on the
+        // reading connection would read and sort them all again.
+        m_rowSource->dropReader();
+        while (first->step()) { listRead(*first, false); }
+        return true;
+    }
+    // The rest as the caller goes, on the reading connection, from after the
+    // rows read here.
+    m_complete = false;
+    try {
+        resumeCursor();
+    } catch (const AppError&) {
+        // The reading connection cannot go on from here (a statement it
+        // cannot make, a file it cannot read yet): the rest is listed here
+        // now, as the rows were always read.
+        m_rowSource->dropReader();
+        m_rowSource->closeCursor();
+        while (first->step()) { listRead(*first, false); }
+        m_complete = true;
+        return true;
+    }
+    if (!keyed() && m_stamp != stamp) {
+        // A copy holds the data of one reading: the data changed between the
+        // two, so it is read again whole on the reading connection.
+        m_copy.clear();
+        m_count = 0;
+        m_complete = false;
+        openListing(-1, true);
+    }
+    return true;
+}
+
+bool RowSet::startCopyOnReader()
+{
+    // A copy holds the data of one reading, by one statement run once: on the
+    // reading connection from its first row, so that the rows after the first
+    // ones are read as the caller goes without reading the first ones again.
+    // Not where another list reads the data there as it was before a change:
+    // it would have to let go.
+    if (!m_rowSource->openReader()) { return false; }
+    checkFresh(true);
+    if (othersReadAsBefore(m_rowSource->readerKey())) {
+        m_rowSource->dropReader();
+        return false;
+    }
+    try {
+        openCursor(m_sql, -1, true, m_source.params);
+    } catch (const AppError&) {
+        // A statement the reading connection cannot make (a table of the
+        // database's own connection): it is read there.
+        m_rowSource->dropReader();
+        return false;
+    }
+    takeColumns(m_rowSource->cursorColumns(), 0);
+    m_complete = false;
+    for (long rows = 0; rows < kRowsReadAtOnce; ++rows) {
+        if (!stepCursor(false)) { return true; }
+    }
+    scheduleRelease();
+    return true;
+}
+
+bool RowSet::startOnReader()
+{
+    // Inside a transaction of the database's own connection, the reading
+    // connection would not see what it wrote: the keys are read at once there.
+    if (m_rowSource->writesUnseenByReader()) { return false; }
+    if (!m_rowSource->openReader()) { return false; }
+    startListing();
+    m_complete = false;
+    // Other workstations' writes were asked for just now as the list
+    // opened, or are looked for as the statement begins the transaction.
+    m_rowSource->lookWithCursor();
+    openListing(0, false);
+    // The first batch now: a statement the store refuses fails the opening.
+    bool any = false;
+    try {
+        any = stepListing() == RowSource::Step::Row;
+        takeLook();
+    } catch (const AppError&) {
+        takeLook();
+        finishCursor();
+        if (!m_describeFromCursor) { throw; }
+        // Read as a copy; a statement the store refuses fails again there.
+        readAsCopy();
+        readCopy();
+        return true;
+    }
+    if (m_describeFromCursor) {
+        takeColumns(m_rowSource->cursorColumns(), m_width);
+        markWritable();
+    }
+    if (any) {
+        m_cursor.pending = true;
+        // The rows' values stand as they were asked for a moment ago: the
+        // moment runs from when they came.
+        noteAsked();
+        m_cursor.sinceCheck.restart();
+    } else {
+        finishCursor();
+        m_complete = true;
+    }
+    return true;
+}
+
+void RowSet::takeLook()
+{
+    // Without a look the stamp stays the one before: older than the rows,
+    // so that a change since is taken for one (and they are read again).
+    if (!m_rowSource->tookLook()) { return; }
+    checkFresh(false);
+    // The rows the statement reads are those of the look's moment, and so
+    // are those of every list that shares its transaction.
+    m_firstStamp = m_stamp;
+    m_cursor.stamp = m_stamp;
+    readerReadsAtStamp();
+}
+
+qint64 RowSet::listRead(const RowReading& reading, bool keepValues)
+{
+    qint64 serial = 0;
+    const int columns = static_cast<int>(m_columns.size());
+    if (!keyed()) {
+        reading.takeRow(nextCopyRow(serial), serial, columns, false);
+        return serial;
+    }
+    std::array<qint64, kMostTables> keys;
+    reading.keys(keys.data());
+    serial = listKeys(keys.data());
+    if (keepValues) {
+        // Read on the database's own connection just now: as good as a page.
+        RowPage& fill = fillPage();
+        reading.takeRow(fill, serial, columns, true);
+        if (static_cast<long>(fill.rows.size()) >= kManyRowsByKey) { flushFill(); }
+    }
+    return serial;
+}
+
+void RowSet::readCopy()
+{
+    const auto rows = m_rowSource->readOnOwn(m_sql);
+    // Described once it ran: a store may describe its columns only then.
+    bool described = false;
+    while (rows->step()) {
+        if (!described) {
+            takeColumns(rows->columns(), 0);
+            described = true;
+        }
+        listRead(*rows, false);
+    }
+    if (!described) { takeColumns(rows->columns(), 0); }
+    m_complete = true;
+}
 
 void RowSet::openCursor(const QString& sql, qint64 skip, bool askOthers, const QVariantMap& bound)
 {

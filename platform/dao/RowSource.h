@@ -118,6 +118,10 @@ struct ListShape {
     // The statement that reads the rows by key, up to its condition: the
     // list's columns, then the keys.
     QString rowsByKey;
+    // The statement's clauses (where it is one SELECT), and the source's
+    // statement as written.
+    std::optional<sqltext::SelectParts> parts;
+    QString written;
 };
 
 // The rows a page of a keyed list asks for, by the keys of their tables (a
@@ -194,6 +198,15 @@ public:
     virtual bool step() = 0;
     virtual void keys(qint64* keys) const = 0;
     virtual QVariant value(int column) const = 0;
+    // The values of the row it stands on (the first `count` columns) into
+    // `page`, as row `serial` where the page is of a keyed list.
+    virtual void takeRow(RowPage& page, qint64 serial, int count, bool keyed) const = 0;
+    // Its columns as the store describes them (once it ran, for a store
+    // that describes them only then).
+    virtual std::vector<store::ResultColumn> columns() const = 0;
+    // Whether it read every one of its rows before giving its first (it
+    // sorted them all): the rest costs next to nothing from here.
+    virtual bool readEveryRowFirst() const = 0;
 };
 
 class RowSource {
@@ -239,11 +252,25 @@ public:
     // the store describes them; nothing where the first rows read describe
     // them instead. Raises where the store cannot read them.
     virtual std::optional<std::vector<store::ResultColumn>> describeRowsByKey(const QString& sql) = 0;
-    // The first rows, where the store reads them as the caller goes (the
-    // rest later); false where every row is read at once.
-    virtual bool startReading() = 0;
-    // Every row of a copy, at once.
-    virtual void readCopy() = 0;
+    // Whether a list's first rows are read on the database's own connection
+    // in one go (most lists hold no more) and the rest on the reading
+    // connection as the caller goes, a copy's too; else a keyed list's rows
+    // are read through the reading connection from the first, a copy's at once.
+    virtual bool firstRowsOnOwn() const = 0;
+    // A reading of `sql` on the database's own connection, not stepped yet;
+    // raises where the store cannot make it.
+    virtual std::unique_ptr<RowReading> readOnOwn(const QString& sql) = 0;
+    // Takes the reading connection; false where there is none.
+    virtual bool openReader() = 0;
+    virtual void dropReader() = 0;
+    // Other workstations' writes: looked for as the moving statement begins
+    // the reading connection's transaction (lookWithCursor before it is
+    // made; tookLook after its first step, true where the data's change
+    // count now stands where the look saw it), or asked for before a list
+    // read otherwise reads (lookDue).
+    virtual void lookWithCursor() = 0;
+    virtual bool tookLook() = 0;
+    virtual bool lookDue() = 0;
     // The columns named as the statement writes them, where the store names
     // them otherwise.
     virtual void nameAsWritten(std::vector<Column>& columns, const std::optional<sqltext::SelectParts>& parts,
@@ -278,7 +305,10 @@ public:
     // nothing where there is none.
     virtual std::optional<QVariantList> rowOnReader(const QStringList& columns, const QString& from, const qint64* keys) = 0;
     virtual bool cursorOpen() const = 0;
-    virtual QVariant cursorValue(int column) const = 0;
+    // A value of the row it stands on, of engine type `type` (0: as the value tells).
+    virtual QVariant cursorValue(int column, int type) const = 0;
+    // Its columns as the store describes them.
+    virtual std::vector<store::ResultColumn> cursorColumns() const = 0;
     // Whether the moving statement still reads where it began (the server's
     // reading transaction may have ended meanwhile); the list goes on from
     // where it is where it does not (resumeCursor).
@@ -292,9 +322,9 @@ public:
     virtual Step stepCursor() = 0;
     // The keys of the row it stands on (the shape's width of them).
     virtual void cursorKeys(qint64* keys) const = 0;
-    // Keeps the values of the row the statement stands on with the rows
-    // passed (a copy's: its values).
-    virtual void takeCursorRow(RowPage& page, qint64 serial) = 0;
+    // Keeps the values of the row the statement stands on (its first
+    // `count`) with the rows passed (a copy's: its values).
+    virtual void takeCursorRow(RowPage& page, qint64 serial, int count) = 0;
     virtual void closeCursor() = 0;
     // Where the reading connection's rows are read from.
     virtual const void* readerKey() const = 0;

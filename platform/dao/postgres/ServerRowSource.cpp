@@ -36,6 +36,14 @@ qint64 serverKey(const store::Statement& statement, int column)
     return key.isNull() ? kNoRow : key.toLongLong();
 }
 
+// The values of the row the statement stands on (the first `count`) into
+// `page`, as row `serial` where the page is of a keyed list.
+void takeServerRow(RowPage& page, const store::Statement& statement, qint64 serial, int count, bool keyed)
+{
+    if (keyed) { page.rows.emplace_back(serial, static_cast<qint32>(page.values.size())); }
+    for (int i = 0; i < count; ++i) { page.values.push_back(statement.value(i)); }
+}
+
 // Binds the layer's own values ("__qz_..." parameters) of a statement by name.
 void bindOwn(store::Statement& statement, const QVariantMap& values)
 {
@@ -148,10 +156,7 @@ std::optional<TableKeys> ServerRowSource::tableKeys(const QList<sqltext::TableRe
 std::optional<std::vector<store::ResultColumn>> ServerRowSource::describeRowsByKey(const QString& sql)
 {
     // Read as the caller goes, the list's first batch tells its columns.
-    if (!server().inTransaction() && server::serverOf(m_db)->reader()) {
-        m_describeFromCursor = true;
-        return std::nullopt;
-    }
+    if (!server().inTransaction() && server::serverOf(m_db)->reader()) { return std::nullopt; }
     // The rows as read by key, described by the server; the same
     // description again (a save's recordsets) is the one kept.
     server::PostgresConnection& own = *server::serverOf(m_db);
@@ -176,35 +181,6 @@ void ServerRowSource::takeClauses(sqltext::SelectParts& parts, const QString& sq
                                                   : QStringLiteral("(SELECT count(*) FROM (%1) AS __qz_top)").arg(sql);
     parts.selectList = parts.selectList.mid(m.capturedLength(0));
     parts.tail = QStringLiteral("LIMIT ") + limit;
-}
-
-void ServerRowSource::readCopyOnServer()
-{
-    const auto statement = prepareOnServer(m_list.m_sql);
-    bool described = false;
-    auto describe = [&] {
-        m_list.takeColumns(statement->resultColumns(), 0);
-        described = true;
-    };
-    while (statement->step()) {
-        if (!described) { describe(); }
-        qint64 serial = 0;
-        RowPage& page = m_list.nextCopyRow(serial);
-        takeServerRow(page, *statement, serial);
-    }
-    if (!described) { describe(); }
-    m_list.m_complete = true;
-}
-
-void ServerRowSource::takeServerRow(RowPage& page, const store::Statement& statement, qint64 serial)
-{
-    takeServerRow(page, statement, serial, static_cast<int>(m_list.m_columns.size()), m_list.keyed());
-}
-
-void ServerRowSource::takeServerRow(RowPage& page, const store::Statement& statement, qint64 serial, int count, bool keyed)
-{
-    if (keyed) { page.rows.emplace_back(serial, static_cast<qint32>(page.values.size())); }
-    for (int i = 0; i < count; ++i) { page.values.push_back(statement.value(i)); }
 }
 
 void ServerRowSource::readByKeys(KeyedRows& wanted, RowPage& page)
@@ -242,52 +218,6 @@ void ServerRowSource::readByKeys(KeyedRows& wanted, RowPage& page)
 }
 
 
-bool ServerRowSource::startCursorOnServer()
-{
-    // Inside a transaction of the database's own connection, the reading
-    // connection would not see what it wrote: the keys are read at once there.
-    server::PostgresConnection& own = *server::serverOf(m_db);
-    if (own.inTransaction()) { return false; }
-    m_serverReader = own.reader();
-    if (!m_serverReader) { return false; }
-    m_list.startListing();
-    m_list.m_complete = false;
-    // Other workstations' writes were asked for just now as the list
-    // opened, or are looked for as the cursor begins the transaction.
-    if (m_lookWithCursor) { m_serverReader->lookWithNextBegin(); }
-    m_list.openListing(0, false);
-    // The first batch now: a statement the server refuses fails the opening,
-    // as a file's does.
-    bool any = false;
-    try {
-        any = m_list.stepListing() == Step::Row;
-        takeLookOnServer();
-    } catch (const AppError&) {
-        takeLookOnServer();
-        m_list.finishCursor();
-        if (!m_describeFromCursor) { throw; }
-        // Read as a copy; a statement the server refuses fails again there.
-        m_list.readAsCopy();
-        readCopyOnServer();
-        return true;
-    }
-    if (m_describeFromCursor) {
-        m_list.takeColumns(m_cursorRows->resultColumns(), m_shape.width);
-        m_list.markWritable();
-    }
-    if (any) {
-        m_list.m_cursor.pending = true;
-        // The rows' values stand as they were asked for a moment ago: the
-        // moment runs from when they came.
-        m_list.noteAsked();
-        m_list.m_cursor.sinceCheck.restart();
-    } else {
-        m_list.finishCursor();
-        m_list.m_complete = true;
-    }
-    return true;
-}
-
 void ServerRowSource::openCursor(const QString& sql, qint64 skip, const QVariantMap& bound)
 {
     auto rows = m_serverReader->cursor(sql, std::max<qint64>(skip, 0));
@@ -297,7 +227,13 @@ void ServerRowSource::openCursor(const QString& sql, qint64 skip, const QVariant
     m_cursorTransaction = m_serverReader->generation();
 }
 
-QVariant ServerRowSource::cursorValue(int column) const { return m_cursorRows->value(column); }
+QVariant ServerRowSource::cursorValue(int column, int type) const
+{
+    Q_UNUSED(type);
+    return m_cursorRows->value(column);
+}
+
+std::vector<store::ResultColumn> ServerRowSource::cursorColumns() const { return m_cursorRows->resultColumns(); }
 
 namespace {
 
@@ -312,6 +248,12 @@ public:
         for (int ref = 0; ref < m_width; ++ref) { keys[ref] = serverKey(*m_statement, first + ref); }
     }
     QVariant value(int column) const override { return m_statement->value(column); }
+    void takeRow(RowPage& page, qint64 serial, int count, bool keyed) const override
+    {
+        takeServerRow(page, *m_statement, serial, count, keyed);
+    }
+    std::vector<store::ResultColumn> columns() const override { return m_statement->resultColumns(); }
+    bool readEveryRowFirst() const override { return false; }
 
 private:
     std::unique_ptr<store::Statement> m_statement;
@@ -328,6 +270,35 @@ std::unique_ptr<RowReading> ServerRowSource::readBesideCursor(const QString& sql
 }
 
 bool ServerRowSource::writesUnseenByReader() const { return server().inTransaction(); }
+
+std::unique_ptr<RowReading> ServerRowSource::readOnOwn(const QString& sql)
+{
+    return std::make_unique<ServerReading>(prepareOnServer(sql), m_shape.width);
+}
+
+bool ServerRowSource::openReader()
+{
+    m_serverReader = server::serverOf(m_db)->reader();
+    return m_serverReader != nullptr;
+}
+
+void ServerRowSource::dropReader() { m_serverReader.reset(); }
+
+void ServerRowSource::lookWithCursor()
+{
+    if (m_lookWithCursor) { m_serverReader->lookWithNextBegin(); }
+}
+
+bool ServerRowSource::tookLook()
+{
+    if (!std::exchange(m_lookWithCursor, false)) { return false; }
+    const QByteArray look = m_serverReader->takeLook();
+    if (look.isEmpty()) { return false; }
+    server::serverOf(m_db)->noteSnapshot(look);
+    return true;
+}
+
+bool ServerRowSource::lookDue() { return std::exchange(m_lookWithCursor, false); }
 
 bool ServerRowSource::firstRow(const QString& sql, std::vector<qint64>& keys, QVariantList& leading)
 {
@@ -458,36 +429,6 @@ void ServerRowSource::nameAsWritten(std::vector<Column>& listColumns, const std:
     }
 }
 
-void ServerRowSource::takeLookOnServer()
-{
-    if (!std::exchange(m_lookWithCursor, false)) { return; }
-    // Without a look the stamp stays the one before: older than the rows,
-    // so that a change since is taken for one (and they are read again).
-    const QByteArray look = m_serverReader->takeLook();
-    if (look.isEmpty()) { return; }
-    server::serverOf(m_db)->noteSnapshot(look);
-    m_list.checkFresh(false);
-    // The rows the cursor reads are those of the look's moment, and so are
-    // those of every list that shares its transaction.
-    m_list.m_firstStamp = m_list.m_stamp;
-    m_list.m_cursor.stamp = m_list.m_stamp;
-    m_list.readerReadsAtStamp();
-}
-
-void ServerRowSource::lookNowOnServer()
-{
-    if (std::exchange(m_lookWithCursor, false)) { m_list.checkFresh(true); }
-}
-
-bool ServerRowSource::startReading()
-{
-    if (m_shape.width > 0 && startCursorOnServer()) { return true; }
-    lookNowOnServer();
-    return false;
-}
-
-void ServerRowSource::readCopy() { readCopyOnServer(); }
-
 QHash<QString, FieldMeta> ServerRowSource::fieldMeta(const QString& table)
 {
     return m_db.fieldMeta(table);
@@ -514,7 +455,10 @@ void ServerRowSource::cursorKeys(qint64* keys) const
     for (int ref = 0; ref < m_shape.width; ++ref) { keys[ref] = serverKey(*m_cursorRows, first + ref); }
 }
 
-void ServerRowSource::takeCursorRow(RowPage& page, qint64 serial) { takeServerRow(page, *m_cursorRows, serial); }
+void ServerRowSource::takeCursorRow(RowPage& page, qint64 serial, int count)
+{
+    takeServerRow(page, *m_cursorRows, serial, count, m_shape.width > 0);
+}
 
 void ServerRowSource::closeCursor() { m_cursorRows.reset(); }
 

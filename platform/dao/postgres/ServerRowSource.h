@@ -47,8 +47,13 @@ public:
     std::optional<TableKeys> tableKeys(const QList<sqltext::TableReference>& refs, const QString& from,
                                        const QString& selectList) override;
     std::optional<std::vector<store::ResultColumn>> describeRowsByKey(const QString& sql) override;
-    bool startReading() override;
-    void readCopy() override;
+    bool firstRowsOnOwn() const override { return false; }
+    std::unique_ptr<RowReading> readOnOwn(const QString& sql) override;
+    bool openReader() override;
+    void dropReader() override;
+    void lookWithCursor() override;
+    bool tookLook() override;
+    bool lookDue() override;
     void nameAsWritten(std::vector<Column>& columns, const std::optional<sqltext::SelectParts>& parts,
                        const QString& sql) override;
     bool askingIsCheap() const override { return false; }
@@ -62,11 +67,12 @@ public:
     bool standsOnRow() const override { return false; }
     std::optional<QVariantList> rowOnReader(const QStringList&, const QString&, const qint64*) override { return std::nullopt; }
     bool cursorOpen() const override { return m_cursorRows != nullptr; }
-    QVariant cursorValue(int column) const override;
+    QVariant cursorValue(int column, int type) const override;
+    std::vector<store::ResultColumn> cursorColumns() const override;
     bool readsOn() const override;
     Step stepCursor() override;
     void cursorKeys(qint64* keys) const override;
-    void takeCursorRow(RowPage& page, qint64 serial) override;
+    void takeCursorRow(RowPage& page, qint64 serial, int count) override;
     void closeCursor() override;
     const void* readerKey() const override { return m_serverReader.get(); }
     void takeDefinitions() override {}
@@ -107,25 +113,13 @@ private:
     std::unique_ptr<store::Statement> prepareOnServer(const QString& sql) const;
     // Binds the source's ":name" parameters of a statement of the layer's own.
     void bindSourceOnServer(store::Statement& statement) const;
-    void readCopyOnServer();
-    // The values of the row the statement stands on (the list's columns, or
-    // the first `count`) into `page`, as row `serial` where the page is of a
-    // keyed list.
-    void takeServerRow(RowPage& page, const store::Statement& statement, qint64 serial);
-    void takeServerRow(RowPage& page, const store::Statement& statement, qint64 serial, int count, bool keyed);
 
-    bool startCursorOnServer();
     // A keyed list whose cursor begins the reading connection's transaction
     // looks for other workstations' changes in the same exchange, rather than
     // asking first on the database's own connection: the stamp is then taken
-    // from what the look saw (takeLookOnServer); a list read otherwise asks
-    // before it reads (lookNowOnServer).
+    // from what the look saw (tookLook); a list read otherwise asks
+    // before it reads (lookDue).
     bool m_lookWithCursor = false;
-    void takeLookOnServer();
-    void lookNowOnServer();
-    // A list read through a cursor takes its columns from the cursor's first
-    // batch rather than asking the server first.
-    bool m_describeFromCursor = false;
     // A copy's rows on the server, tested together by their values, each row
     // beside rows of the statement's own that give the values their columns'
     // types (the server compares a bound value as the column's type: text

@@ -30,9 +30,6 @@ namespace {
 // Rows read by key at a time (RowSet's pages): a short statement for a few.
 constexpr long kFewRows = RowSet::kFewRowsByKey;
 constexpr long kManyRows = RowSet::kManyRowsByKey;
-// Rows a recordset reads when it opens, on the database's own connection; it
-// reads any more on the reading connection, as the caller goes.
-constexpr long kRowsReadAtOnce = 32;
 
 // The layer's own parameters are numbered from a list's first own parameter
 // on: the statement's named parameters take the numbers below it, and the
@@ -345,17 +342,10 @@ std::vector<store::ResultColumn> SqliteRowSource::describedColumns(sqlite3_stmt*
     return columns;
 }
 
-void SqliteRowSource::describeColumns(sqlite3_stmt* statement, int count)
-{
-    std::vector<store::ResultColumn> columns = describedColumns(statement, count);
-    computeExpressionTypes(columns, static_cast<std::size_t>(count));
-    m_list.takeColumns(columns, 0);
-}
-
 std::optional<std::pair<int, int>> SqliteRowSource::declaredTypeOf(const QString& column) const
 {
     const QByteArray probe =
-        (QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + m_list.m_parts->fromClause).toUtf8();
+        (QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + m_shape.parts->fromClause).toUtf8();
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(m_handle, probe.constData(), static_cast<int>(probe.size()), &raw, nullptr) != SQLITE_OK) {
         // Not a column of the statement's tables: its type is not told.
@@ -372,8 +362,8 @@ std::optional<std::pair<int, int>> SqliteRowSource::declaredTypeOf(const QString
 
 void SqliteRowSource::computeExpressionTypes(std::vector<store::ResultColumn>& columns, std::size_t count) const
 {
-    if (!m_list.m_parts) { return; }
-    const QList<sqltext::SelectItem> items = sqltext::selectItems(m_list.m_parts->selectList);
+    if (!m_shape.parts) { return; }
+    const QList<sqltext::SelectItem> items = sqltext::selectItems(m_shape.parts->selectList);
     if (items.size() != static_cast<qsizetype>(count)) { return; }
     // The statement as written, where a date is still told from a text: the
     // file answers a date expression as the date's text, the server as a date.
@@ -384,7 +374,7 @@ void SqliteRowSource::computeExpressionTypes(std::vector<store::ResultColumn>& c
         const auto aggregate = sqltext::aggregateOfColumn(items[static_cast<qsizetype>(i)].expression);
         if (!aggregate) {
             if (!written) {
-                const auto parts = sqltext::parseSelect(m_list.m_source.sql);
+                const auto parts = sqltext::parseSelect(m_shape.written);
                 written = parts ? sqltext::selectItems(parts->selectList) : QList<sqltext::SelectItem>();
             }
             if (written->size() == items.size()) {
@@ -416,111 +406,61 @@ void SqliteRowSource::computeExpressionTypes(std::vector<store::ResultColumn>& c
     }
 }
 
-void SqliteRowSource::readCopy()
-{
-    const Statement statement = prepare(m_list.m_sql);
-    describeColumns(statement.get(), sqlite3_column_count(statement.get()));
-    int rc;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        qint64 serial = 0;
-        RowPage& page = m_list.nextCopyRow(serial);
-        takeRow(page, statement.get(), serial);
+// A statement on the database's own connection read by the list.
+class SqliteRowSource::Reading final : public RowReading {
+public:
+    Reading(const SqliteRowSource& source, Statement statement, QString sql)
+        : m_source(source), m_statement(std::move(statement)), m_sql(std::move(sql)),
+          m_sortsBefore(sqlite3_stmt_status(m_statement.get(), SQLITE_STMTSTATUS_SORT, 0))
+    {
     }
-    if (rc != SQLITE_DONE) { fail(); }
-}
-
-bool SqliteRowSource::startCursor()
-{
-    // Inside a transaction of this connection, the reading connection would
-    // not see what it wrote: everything is read here at once.
-    if (!sqlite3_get_autocommit(m_handle)) { return false; }
-    if (!m_list.keyed() && startCopyOnReader()) { return true; }
-    // The first rows are read here, in one go: most recordsets hold no more,
-    // and need nothing else.
-    const Statement first = prepare(m_list.cursorSql());
-    if (!m_list.keyed()) {
-        describeColumns(first.get(), sqlite3_column_count(first.get()));
-    }
-    m_list.startListing();
-    const quint64 stamp = m_list.m_stamp;
-    int rc = SQLITE_ROW;
-    long rows = 0;
-    const int sortsBefore = sqlite3_stmt_status(first.get(), SQLITE_STMTSTATUS_SORT, 0);
-    while (rows < kRowsReadAtOnce && (rc = sqlite3_step(first.get())) == SQLITE_ROW) {
-        listRow(first.get(), true);
-        ++rows;
-    }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) { fail(); }
-    m_list.flushFill();
-    if (rc == SQLITE_DONE) { return true; }
-    const bool sorted = sqlite3_stmt_status(first.get(), SQLITE_STMTSTATUS_SORT, 0) != sortsBefore;
-    m_reader = bare::readerHandle(m_db);
-    if (!m_reader || (sorted && sortsWholeList(m_handle, m_list.cursorSql()))) {
-        // Without a reading connection, the rest now, as the rows were always
-        // read. A statement that sorts the rows by its whole order (no index
-        // gives it) has read every one of them before giving the first: the
-        // rest are listed now at next to no cost, where a statement on the
-        // reading connection would read and sort them all again.
-        m_reader = nullptr;
-        while ((rc = sqlite3_step(first.get())) == SQLITE_ROW) { listRow(first.get(), false); }
-        if (rc != SQLITE_DONE) { fail(); }
-        return true;
-    }
-    // The rest as the caller goes, on the reading connection, from after the
-    // rows read here.
-    m_list.m_complete = false;
-    try {
-        m_list.resumeCursor();
-    } catch (const AppError&) {
-        // The reading connection cannot go on from here (a statement it
-        // cannot make, a file it cannot read yet): the rest is listed here
-        // now, as the rows were always read.
-        m_reader = nullptr;
-        m_statement.reset();
-        while ((rc = sqlite3_step(first.get())) == SQLITE_ROW) { listRow(first.get(), false); }
-        if (rc != SQLITE_DONE) { fail(); }
-        m_list.m_complete = true;
-        return true;
-    }
-    if (!m_list.keyed() && m_list.m_stamp != stamp) {
-        // A copy holds the data of one reading: the file changed between the
-        // two, so it is read again whole on the reading connection.
-        m_list.m_copy.clear();
-        m_list.m_count = 0;
-        m_list.m_complete = false;
-        m_list.openListing(-1, true);
-    }
-    return true;
-}
-
-bool SqliteRowSource::startCopyOnReader()
-{
-    // A copy holds the data of one reading, by one statement run once: on the
-    // reading connection from its first row, so that the rows after the first
-    // ones are read as the caller goes without reading the first ones again.
-    // Not where another list reads the file there as it was before a change:
-    // it would have to let go.
-    sqlite3* reader = bare::readerHandle(m_db);
-    if (!reader) { return false; }
-    m_list.checkFresh(true);
-    if (m_list.othersReadAsBefore(reader)) { return false; }
-    m_reader = reader;
-    try {
-        m_list.openCursor(m_list.m_sql, -1, true, m_params);
-    } catch (const AppError&) {
-        // A statement the reading connection cannot make (a table of this
-        // connection's own): it is read on the database's connection.
-        m_reader = nullptr;
+    bool step() override
+    {
+        const int rc = sqlite3_step(m_statement.get());
+        if (rc == SQLITE_ROW) { return true; }
+        if (rc != SQLITE_DONE) { m_source.fail(); }
         return false;
     }
-    describeColumns(m_statement.get(), sqlite3_column_count(m_statement.get()));
-    m_list.m_complete = false;
-    for (long rows = 0; rows < kRowsReadAtOnce; ++rows) {
-        if (!m_list.stepCursor(false)) { return true; }
+    void keys(qint64* keys) const override { m_source.readKeys(m_statement.get(), keys); }
+    QVariant value(int column) const override { return storedVariant(storedAt(m_statement.get(), column)); }
+    void takeRow(RowPage& page, qint64 serial, int count, bool keyed) const override
+    {
+        SqliteRowSource::takeRow(page, m_statement.get(), serial, count, keyed);
     }
-    m_list.scheduleRelease();
-    return true;
+    std::vector<store::ResultColumn> columns() const override { return m_source.describe(m_statement.get()); }
+    bool readEveryRowFirst() const override
+    {
+        const bool sorted = sqlite3_stmt_status(m_statement.get(), SQLITE_STMTSTATUS_SORT, 0) != m_sortsBefore;
+        return sorted && sortsWholeList(m_source.m_handle, m_sql);
+    }
+
+private:
+    const SqliteRowSource& m_source;
+    Statement m_statement;
+    QString m_sql;
+    int m_sortsBefore = 0;
+};
+
+std::unique_ptr<RowReading> SqliteRowSource::readOnOwn(const QString& sql)
+{
+    return std::make_unique<Reading>(*this, prepare(sql), sql);
 }
+
+bool SqliteRowSource::openReader()
+{
+    m_reader = bare::readerHandle(m_db);
+    return m_reader != nullptr;
+}
+
+std::vector<store::ResultColumn> SqliteRowSource::describe(sqlite3_stmt* statement) const
+{
+    const int count = sqlite3_column_count(statement);
+    std::vector<store::ResultColumn> columns = describedColumns(statement, count);
+    computeExpressionTypes(columns, static_cast<std::size_t>(count));
+    return columns;
+}
+
+std::vector<store::ResultColumn> SqliteRowSource::cursorColumns() const { return describe(m_statement.get()); }
 
 void SqliteRowSource::openCursor(const QString& sql, qint64 skip, const QVariantMap& bound)
 {
@@ -556,24 +496,6 @@ void SqliteRowSource::readKeys(sqlite3_stmt* statement, qint64* keys) const
     for (int ref = 0; ref < m_shape.width; ++ref) { keys[ref] = keyColumn(statement, first + ref); }
 }
 
-qint64 SqliteRowSource::listRow(sqlite3_stmt* statement, bool keepValues)
-{
-    qint64 serial = 0;
-    if (m_shape.width == 0) {
-        takeRow(m_list.nextCopyRow(serial), statement, serial);
-        return serial;
-    }
-    std::array<qint64, kMostTables> keys;
-    readKeys(statement, keys.data());
-    serial = m_list.listKeys(keys.data());
-    if (keepValues) {
-        // Read on the database's own connection just now: as good as a page.
-        RowPage& fill = m_list.fillPage();
-        takeRow(fill, statement, serial);
-        if (static_cast<long>(fill.rows.size()) >= kManyRows) { m_list.flushFill(); }
-    }
-    return serial;
-}
 bool SqliteRowSource::wholeNumberColumns(const QString& table, const QStringList& columns)
 {
     QStringList quoted;
@@ -653,11 +575,6 @@ SqliteRowSource::Statement& SqliteRowSource::denseStatement()
                                        + parameter(m_shape.firstOwn + 1)));
     }
     return m_dense;
-}
-
-void SqliteRowSource::takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial)
-{
-    takeRow(page, statement, serial, static_cast<int>(m_list.m_columns.size()), m_list.keyed());
 }
 
 void SqliteRowSource::takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial, int count, bool keyed)
@@ -788,14 +705,6 @@ bool SqliteRowSource::stepTest(Tests& tests)
     return rc == SQLITE_ROW;
 }
 
-bool SqliteRowSource::startReading()
-{
-    // The rows are read by statements made from the clauses: the statement
-    // as written must be one the engine runs.
-    if (m_shape.width > 0) { prepare(m_list.m_sql); }
-    return startCursor();
-}
-
 QHash<QString, FieldMeta> SqliteRowSource::fieldMeta(const QString& table)
 {
     return m_db.fieldMeta(table);
@@ -803,10 +712,7 @@ QHash<QString, FieldMeta> SqliteRowSource::fieldMeta(const QString& table)
 
 QStringList SqliteRowSource::columnNames(const QString& table) { return catalogue::columns(m_handle, table); }
 
-QVariant SqliteRowSource::cursorValue(int column) const
-{
-    return readColumn(m_statement.get(), column, m_list.m_columns[static_cast<std::size_t>(column)].type);
-}
+QVariant SqliteRowSource::cursorValue(int column, int type) const { return readColumn(m_statement.get(), column, type); }
 
 RowSource::Step SqliteRowSource::stepCursor()
 {
@@ -820,7 +726,10 @@ void SqliteRowSource::cursorKeys(qint64* keys) const { readKeys(m_statement.get(
 
 bool SqliteRowSource::writesUnseenByReader() const { return !sqlite3_get_autocommit(m_handle); }
 
-void SqliteRowSource::takeCursorRow(RowPage& page, qint64 serial) { takeRow(page, m_statement.get(), serial); }
+void SqliteRowSource::takeCursorRow(RowPage& page, qint64 serial, int count)
+{
+    takeRow(page, m_statement.get(), serial, count, m_shape.width > 0);
+}
 
 void SqliteRowSource::closeCursor() { m_statement.reset(); }
 

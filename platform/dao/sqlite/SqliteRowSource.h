@@ -33,8 +33,13 @@ public:
     std::optional<TableKeys> tableKeys(const QList<sqltext::TableReference>& refs, const QString& from,
                                        const QString& selectList) override;
     std::optional<std::vector<store::ResultColumn>> describeRowsByKey(const QString& sql) override;
-    bool startReading() override;
-    void readCopy() override;
+    bool firstRowsOnOwn() const override { return true; }
+    std::unique_ptr<RowReading> readOnOwn(const QString& sql) override;
+    bool openReader() override;
+    void dropReader() override { m_reader = nullptr; }
+    void lookWithCursor() override {}
+    bool tookLook() override { return false; }
+    bool lookDue() override { return false; }
     void nameAsWritten(std::vector<Column>&, const std::optional<sqltext::SelectParts>&, const QString&) override {}
     bool askingIsCheap() const override { return true; }
     bool describesColumns() const override { return false; }
@@ -47,11 +52,12 @@ public:
     bool standsOnRow() const override;
     std::optional<QVariantList> rowOnReader(const QStringList& columns, const QString& from, const qint64* keys) override;
     bool cursorOpen() const override { return m_statement != nullptr; }
-    QVariant cursorValue(int column) const override;
+    QVariant cursorValue(int column, int type) const override;
+    std::vector<store::ResultColumn> cursorColumns() const override;
     bool readsOn() const override { return true; }
     Step stepCursor() override;
     void cursorKeys(qint64* keys) const override;
-    void takeCursorRow(RowPage& page, qint64 serial) override;
+    void takeCursorRow(RowPage& page, qint64 serial, int count) override;
     void closeCursor() override;
     const void* readerKey() const override { return m_reader; }
     void takeDefinitions() override;
@@ -87,6 +93,7 @@ private:
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
     struct Tests;
+    class Reading;
 
     [[noreturn]] void fail() const;
     Statement prepare(const QString& sql) const;
@@ -97,7 +104,8 @@ private:
     // false where it cannot be.
     bool expandView(TableKeys& keys, const QString& from, const QString& selectList);
     static std::vector<store::ResultColumn> describedColumns(sqlite3_stmt* statement, int count);
-    void describeColumns(sqlite3_stmt* statement, int count);
+    // The columns of a statement, with the types of expressions SQLite does not tell.
+    std::vector<store::ResultColumn> describe(sqlite3_stmt* statement) const;
     // The types of the first `count` columns that SQLite does not tell (an
     // aggregate of a column, a date expression).
     void computeExpressionTypes(std::vector<store::ResultColumn>& columns, std::size_t count) const;
@@ -105,14 +113,6 @@ private:
     // with; nothing for what is no such column.
     std::optional<std::pair<int, int>> declaredTypeOf(const QString& column) const;
 
-    // The list read as the caller goes.
-    bool startCursor();
-    // A copy read on the reading connection from its first row; false when
-    // it is read on the database's own connection instead.
-    bool startCopyOnReader();
-    // Lists the row the statement stands on (its keys, or its values in the
-    // copy); with `keepValues`, a keyed row's values are kept with the pages.
-    qint64 listRow(sqlite3_stmt* statement, bool keepValues);
     // The keys of the row the statement stands on (its last columns).
     void readKeys(sqlite3_stmt* statement, qint64* keys) const;
 
@@ -121,8 +121,7 @@ private:
     // The values of the row the statement stands on (the list's columns, or
     // the first `count`) into `page`, as row `serial` where the page is of a
     // keyed list.
-    void takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial);
-    void takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial, int count, bool keyed);
+    static void takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial, int count, bool keyed);
     // Whether a copy's row meets the condition.
     bool meets(Tests& tests, const QString& condition, qint64 serial);
     bool stepTest(Tests& tests);
