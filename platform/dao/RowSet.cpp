@@ -274,7 +274,7 @@ void RowSet::keepLayout()
 
 RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
 {
-    m_rowSource = RowSource::of(*this, *m_source.db, m_source.params);
+    m_rowSource = RowSource::of(*m_source.db, m_source.params);
     m_askingCheap = m_rowSource->askingIsCheap();
     layOut();
     markWritable();
@@ -396,7 +396,7 @@ void RowSet::readAsCopy()
 void RowSet::tellShape()
 {
     m_rowSource->takeShape(ListShape{m_width, m_keyExprs, m_keyNames, m_firstOwn, keyed() ? rowsByKeySql(QString()) : QString(),
-                                     m_parts, m_source.sql});
+                                     m_sql, m_parts, m_source.sql});
 }
 
 // The count is worked out once per statement while the data stands as it was.

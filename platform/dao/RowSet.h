@@ -54,13 +54,6 @@ namespace dao::detail {
 // used once this long has passed since the last asking (ms).
 constexpr qint64 kMillisecondsBetweenAsking = 100;
 
-// A find's matches: by serial, 1 meets, 0 does not, -1 not known yet.
-struct MatchSet {
-    quint32 epoch = 0;
-    std::vector<signed char> state;
-    std::unique_ptr<MatchTests> tests;   // the store's own, for single rows
-};
-
 class RowSet : public std::enable_shared_from_this<RowSet> {
 public:
     struct Source {
@@ -186,8 +179,8 @@ public:
     // Rows of a copy per page.
     static constexpr long kCopyPageRows = 4096;
     // Rows read by key at a time: few after the data changed, up to many while it does not.
-    static constexpr long kFewRowsByKey = 16;
-    static constexpr long kManyRowsByKey = 512;
+    static constexpr long kFewRowsByKey = detail::kFewRowsByKey;
+    static constexpr long kManyRowsByKey = detail::kManyRowsByKey;
 
 private:
     explicit RowSet(Source source);
@@ -228,11 +221,9 @@ private:
     // The columns come from the moving statement's first rows (the store
     // did not describe the rows as read by key).
     bool m_describeFromCursor = false;
-    // The store's halves of the readings.
-    friend class RowSource;
-    friend class SqliteRowSource;
-    friend class ServerRowSource;
     std::unique_ptr<RowSource> m_rowSource;
+    // A copy's values as the store's tests of its rows read them.
+    class CopyValues;
     // Asking for other workstations' writes costs next to nothing (RowSource::askingIsCheap).
     bool m_askingCheap = true;
 
@@ -413,6 +404,9 @@ private:
     void indexKeys();
     void dropKeyIndex();
     std::optional<long> findFirstByStatement(const QString& condition);
+    // Tests the copy's row at `index`, with the rows the find reaches next
+    // (stepping by `step`) that the store tests together with it.
+    void testCopyRows(MatchSet& set, const QString& condition, long index, int step);
 
     // Rows known to stand between listed rows whose keys are not read yet: a
     // find that lands far ahead counts the rows before the row it found

@@ -10,6 +10,7 @@
 #include "platform/dao/Metadata.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/Store.h"
+#include "platform/dao/ValueConvert.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
@@ -31,13 +32,21 @@ class Database;
 
 namespace dao::detail {
 
-class RowSet;
-struct MatchSet;
-
 // What a store keeps for a find's tests of single rows (its statements).
 struct MatchTests {
     virtual ~MatchTests() = default;
 };
+
+// A find's matches: by serial, 1 meets, 0 does not, -1 not known yet.
+struct MatchSet {
+    quint32 epoch = 0;
+    std::vector<signed char> state;
+    std::unique_ptr<MatchTests> tests;   // the store's own, for single rows
+};
+
+// Rows read by key at a time: few after the data changed, up to many while it does not.
+constexpr long kFewRowsByKey = 16;
+constexpr long kManyRowsByKey = 512;
 
 // The most tables a keyed list's rows are told by.
 constexpr int kMostTables = 31;
@@ -118,6 +127,8 @@ struct ListShape {
     // The statement that reads the rows by key, up to its condition: the
     // list's columns, then the keys.
     QString rowsByKey;
+    // The statement in the store's terms.
+    QString statement;
     // The statement's clauses (where it is one SELECT), and the source's
     // statement as written.
     std::optional<sqltext::SelectParts> parts;
@@ -209,6 +220,17 @@ public:
     virtual bool readEveryRowFirst() const = 0;
 };
 
+// The values of a copy's rows as the list keeps them, for a find's tests.
+class CopiedRows {
+public:
+    virtual ~CopiedRows() = default;
+    virtual const std::vector<Column>& columns() const = 0;
+    // The values of row `serial` as a file's store gave them, a column each.
+    virtual void storedValues(qint64 serial, std::vector<StoredValue>& values) const = 0;
+    // A value of row `serial` as its field shows it.
+    virtual QVariant field(qint64 serial, int column) const = 0;
+};
+
 class RowSource {
 public:
     virtual ~RowSource() = default;
@@ -217,7 +239,7 @@ public:
 
     // The row source of a list, by the store its database is on.
     // Its statements bind the source's parameters from `params`.
-    static std::unique_ptr<RowSource> of(RowSet& list, Database& db, const QVariantMap& params);
+    static std::unique_ptr<RowSource> of(Database& db, const QVariantMap& params);
 
     // The list laid out (again).
     void takeShape(const ListShape& shape) { m_shape = shape; }
@@ -375,9 +397,13 @@ public:
     // Whether the row of a keyed list with `keys` meets `condition`; the
     // store keeps what it made for the next rows in `set`.
     virtual bool rowMeets(MatchSet& set, const QString& condition, const qint64* keys) = 0;
-    // Tests the copy's row at `index`, and any the find reaches next
-    // (stepping by `step`) that the store tests with it, into `set`.
-    virtual void testRows(MatchSet& set, const QString& condition, long index, int step) = 0;
+    // How many of a copy's rows a find tests together (each test a wait for
+    // the store's answer, or not).
+    virtual std::size_t rowsTestedTogether() const = 0;
+    // Tests the copy's rows `serials` (the first one, and those the find
+    // reaches next), their values from `rows`, into `set`.
+    virtual void testRows(MatchSet& set, const QString& condition, const std::vector<qint64>& serials,
+                          const CopiedRows& rows) = 0;
     // The first row `sql` gives: its keys (the last columns) and the values
     // before them; false when it gives none.
     virtual bool firstRow(const QString& sql, std::vector<qint64>& keys, QVariantList& leading) = 0;
@@ -392,8 +418,7 @@ public:
     virtual bool holdsOneRowPerKey(const QString& table, const QStringList& columns) = 0;
 
 protected:
-    RowSource(RowSet& list, Database& db, const QVariantMap& params) : m_list(list), m_db(db), m_params(params) {}
-    RowSet& m_list;
+    RowSource(Database& db, const QVariantMap& params) : m_db(db), m_params(params) {}
     Database& m_db;
     const QVariantMap& m_params;
     ListShape m_shape;

@@ -67,7 +67,7 @@ struct ServerRowSource::Tests : MatchTests {
     std::size_t rowCount = 0;
 };
 
-ServerRowSource::ServerRowSource(RowSet& list, Database& db, const QVariantMap& params) : RowSource(list, db, params) {}
+ServerRowSource::ServerRowSource(Database& db, const QVariantMap& params) : RowSource(db, params) {}
 
 ServerRowSource::~ServerRowSource() = default;
 
@@ -312,12 +312,15 @@ bool ServerRowSource::firstRow(const QString& sql, std::vector<qint64>& keys, QV
     return true;
 }
 
-void ServerRowSource::testCopyRowsOnServer(MatchSet& set, const QString& condition, std::vector<qint64> serials)
+void ServerRowSource::testRows(MatchSet& set, const QString& condition, const std::vector<qint64>& asked,
+                               const CopiedRows& copied)
 {
-    if (serials.empty()) { return; }
+    if (asked.empty()) { return; }
     if (!set.tests) { set.tests = std::make_unique<Tests>(); }
     Tests& tests = static_cast<Tests&>(*set.tests);
-    const auto columns = m_list.m_columns.size();
+    const std::vector<Column>& listColumns = copied.columns();
+    const auto columns = listColumns.size();
+    std::vector<qint64> serials = asked;
     // Well within the number of values a statement may take.
     constexpr std::size_t kMostValues = 30000;
     serials.resize(std::clamp<std::size_t>(kMostValues / std::max<std::size_t>(columns, 1), 1, serials.size()));
@@ -329,7 +332,7 @@ void ServerRowSource::testCopyRowsOnServer(MatchSet& set, const QString& conditi
         // key too, which the list does not copy.
         QStringList own;
         QSet<QString> names;
-        for (const Column& column : m_list.m_columns) {
+        for (const Column& column : listColumns) {
             if (column.resultName.isEmpty() || names.contains(column.resultName.toLower())) {
                 own = QStringList{QStringLiteral("*")};
                 break;
@@ -339,7 +342,7 @@ void ServerRowSource::testCopyRowsOnServer(MatchSet& set, const QString& conditi
         }
         for (QString& name : own) { name.prepend(QStringLiteral("__qz_s.")); }
         QString rows = QStringLiteral("SELECT %1, 0 AS __qz_n FROM (%2) AS __qz_s WHERE 1 = 0")
-                           .arg(own.join(QLatin1String(", ")), m_list.m_sql);
+                           .arg(own.join(QLatin1String(", ")), m_shape.statement);
         for (std::size_t r = 0; r < serials.size(); ++r) {
             QStringList values;
             for (std::size_t c = 0; c < columns; ++c) { values << QStringLiteral(":__qz_v%1_%2").arg(r).arg(c); }
@@ -350,15 +353,12 @@ void ServerRowSource::testCopyRowsOnServer(MatchSet& set, const QString& conditi
         tests.rowCount = serials.size();
     }
     store::Statement& statement = *tests.rows;
-    std::vector<RowSet::Located> located;
-    located.reserve(serials.size());
-    for (const qint64 serial : serials) { located.push_back(m_list.locate(serial)); }
     for (int i = 0; i < statement.parameterCount(); ++i) {
         const QString name = statement.parameterName(i);
         if (!name.startsWith(QLatin1String("__qz_v"), Qt::CaseInsensitive)) { continue; }
         const QStringList at = name.mid(6).split(u'_');
         if (at.size() != 2) { continue; }
-        statement.bind(i, m_list.fieldAt(located[static_cast<std::size_t>(at[0].toInt())], at[1].toInt()));
+        statement.bind(i, copied.field(serials[static_cast<std::size_t>(at[0].toInt())], at[1].toInt()));
     }
     for (const qint64 serial : serials) { set.state[static_cast<std::size_t>(serial)] = 0; }
     while (statement.step()) {
@@ -525,21 +525,6 @@ QString ServerRowSource::condition(const QString& criteria)
     // one of the statement it is put in.
     dialect::conditionToSqlite(criteria);
     return criteria;
-}
-
-void ServerRowSource::testRows(MatchSet& set, const QString& condition, long index, int step)
-{
-    // A copy's rows on the server: each test is a wait for its answer,
-    // so the rows the find reaches next are tested with this one.
-    constexpr long kRowsTestedTogether = 64;
-    std::vector<qint64> serials;
-    for (long i = index, n = 0; i >= 0 && i < m_list.size() && n < kRowsTestedTogether; i += step, ++n) {
-        const qint64 serial = m_list.serialAt(i);
-        if (static_cast<std::size_t>(serial) < set.state.size() && set.state[static_cast<std::size_t>(serial)] < 0) {
-            serials.push_back(serial);
-        }
-    }
-    testCopyRowsOnServer(set, condition, std::move(serials));
 }
 
 bool ServerRowSource::rowMeets(MatchSet& set, const QString& condition, const qint64* rowKeys)

@@ -7,7 +7,6 @@
 // fetched by its keys in one round trip (key = ANY(...)), never a statement
 // per row. Values are kept in the engine's types as the store gave them.
 
-#include "platform/dao/RowSet.h"
 #include "platform/dao/RowSource.h"
 
 #include <memory>
@@ -27,7 +26,7 @@ namespace dao::detail {
 
 class ServerRowSource final : public RowSource {
 public:
-    ServerRowSource(RowSet& list, Database& db, const QVariantMap& params);
+    ServerRowSource(Database& db, const QVariantMap& params);
     ~ServerRowSource() override;
 
     QString storeStatement(const QString& sql) override;
@@ -94,7 +93,14 @@ public:
     void eachKeys(const QString& sql, int first, const std::function<bool(const qint64*)>& take) override;
     QString condition(const QString& criteria) override;
     bool rowMeets(MatchSet& set, const QString& condition, const qint64* keys) override;
-    void testRows(MatchSet& set, const QString& condition, long index, int step) override;
+    // A copy's rows on the server, tested together by their values, each row
+    // beside rows of the statement's own that give the values their columns'
+    // types (the server compares a bound value as the column's type: text
+    // without regard to case, dates as dates): each test is a wait for its
+    // answer, so the rows the find reaches next are tested with the first.
+    std::size_t rowsTestedTogether() const override { return 64; }
+    void testRows(MatchSet& set, const QString& condition, const std::vector<qint64>& serials,
+                  const CopiedRows& rows) override;
     bool firstRow(const QString& sql, std::vector<qint64>& keys, QVariantList& leading) override;
     std::optional<qint64> countBy(const QString& sql, const QVariantMap& bound) override;
     std::vector<qint64> keysInOrder(QString sql, qint64 offset, qint64 count) override;
@@ -120,11 +126,6 @@ private:
     // from what the look saw (tookLook); a list read otherwise asks
     // before it reads (lookDue).
     bool m_lookWithCursor = false;
-    // A copy's rows on the server, tested together by their values, each row
-    // beside rows of the statement's own that give the values their columns'
-    // types (the server compares a bound value as the column's type: text
-    // without regard to case, dates as dates).
-    void testCopyRowsOnServer(MatchSet& set, const QString& condition, std::vector<qint64> serials);
 
     std::shared_ptr<server::PostgresReader> m_serverReader;
     // A cursor of the reading connection, and the transaction it reads in (it

@@ -28,8 +28,8 @@ namespace dao::detail {
 namespace {
 
 // Rows read by key at a time (RowSet's pages): a short statement for a few.
-constexpr long kFewRows = RowSet::kFewRowsByKey;
-constexpr long kManyRows = RowSet::kManyRowsByKey;
+constexpr long kFewRows = kFewRowsByKey;
+constexpr long kManyRows = kManyRowsByKey;
 
 // The layer's own parameters are numbered from a list's first own parameter
 // on: the statement's named parameters take the numbers below it, and the
@@ -172,7 +172,7 @@ struct SqliteRowSource::Tests : MatchTests {
     std::vector<int> params;
 };
 
-SqliteRowSource::SqliteRowSource(RowSet& list, Database& db, const QVariantMap& params) : RowSource(list, db, params), m_handle(bare::handle(db)) {}
+SqliteRowSource::SqliteRowSource(Database& db, const QVariantMap& params) : RowSource(db, params), m_handle(bare::handle(db)) {}
 
 SqliteRowSource::~SqliteRowSource() = default;
 
@@ -661,14 +661,15 @@ bool SqliteRowSource::rowMeets(MatchSet& set, const QString& condition, const qi
     return stepTest(tests);
 }
 
-bool SqliteRowSource::meets(Tests& set, const QString& condition, qint64 serial)
+bool SqliteRowSource::meets(Tests& set, const QString& condition, qint64 serial, const CopiedRows& rows)
 {
+    const std::vector<Column>& listColumns = rows.columns();
     if (!set.single) {
         // The copied values stand in for the columns; text compares
         // without regard to case, as the engine compared it.
         QStringList columns;
-        for (std::size_t i = 0; i < m_list.m_columns.size(); ++i) {
-            const Column& c = m_list.m_columns[i];
+        for (std::size_t i = 0; i < listColumns.size(); ++i) {
+            const Column& c = listColumns[i];
             const bool text = isTextType(c.type) || c.type == 0;
             columns << QStringLiteral("%1%2 AS %3")
                            .arg(parameter(m_shape.firstOwn + static_cast<int>(i)),
@@ -677,12 +678,13 @@ bool SqliteRowSource::meets(Tests& set, const QString& condition, qint64 serial)
         }
         set.single = prepare(QStringLiteral("SELECT 1 FROM (SELECT %1) WHERE (%2)")
                                  .arg(columns.join(QLatin1String(", ")), condition));
-        for (std::size_t i = 0; i < m_list.m_columns.size(); ++i) { set.params.push_back(m_shape.firstOwn + static_cast<int>(i)); }
+        for (std::size_t i = 0; i < listColumns.size(); ++i) { set.params.push_back(m_shape.firstOwn + static_cast<int>(i)); }
     }
-    const RowSet::Located row = m_list.locate(serial);
-    for (int i = 0; i < static_cast<int>(m_list.m_columns.size()); ++i) {
+    std::vector<StoredValue> values;
+    rows.storedValues(serial, values);
+    for (int i = 0; i < static_cast<int>(listColumns.size()); ++i) {
         if (set.params[static_cast<std::size_t>(i)] <= 0) { continue; }
-        const StoredValue v = m_list.stored(row, i);
+        const StoredValue& v = values[static_cast<std::size_t>(i)];
         const int at = set.params[static_cast<std::size_t>(i)];
         switch (v.storage) {
         case SQLITE_INTEGER: sqlite3_bind_int64(set.single.get(), at, v.integer); break;
@@ -796,12 +798,13 @@ void SqliteRowSource::eachKeys(const QString& sql, int first, const std::functio
 
 QString SqliteRowSource::condition(const QString& criteria) { return dialect::conditionToSqlite(criteria); }
 
-void SqliteRowSource::testRows(MatchSet& set, const QString& condition, long index, int step)
+void SqliteRowSource::testRows(MatchSet& set, const QString& condition, const std::vector<qint64>& serials,
+                               const CopiedRows& rows)
 {
-    Q_UNUSED(step);
     if (!set.tests) { set.tests = std::make_unique<Tests>(); }
-    const qint64 serial = m_list.serialAt(index);
-    set.state[static_cast<std::size_t>(serial)] = meets(static_cast<Tests&>(*set.tests), condition, serial) ? 1 : 0;
+    for (const qint64 serial : serials) {
+        set.state[static_cast<std::size_t>(serial)] = meets(static_cast<Tests&>(*set.tests), condition, serial, rows) ? 1 : 0;
+    }
 }
 
 bool SqliteRowSource::firstRow(const QString& sql, std::vector<qint64>& keys, QVariantList& leading)

@@ -5,7 +5,6 @@
 // rows moves along on as the caller goes. Values are kept as SQLite gave them
 // (RowSet's cells), converted only when a field is read.
 
-#include "platform/dao/RowSet.h"
 #include "platform/dao/RowSource.h"
 
 #include <map>
@@ -20,7 +19,7 @@ namespace dao::detail {
 
 class SqliteRowSource final : public RowSource {
 public:
-    SqliteRowSource(RowSet& list, Database& db, const QVariantMap& params);
+    SqliteRowSource(Database& db, const QVariantMap& params);
     ~SqliteRowSource() override;
 
     QString storeStatement(const QString& sql) override;
@@ -79,7 +78,9 @@ public:
     void eachKeys(const QString& sql, int first, const std::function<bool(const qint64*)>& take) override;
     QString condition(const QString& criteria) override;
     bool rowMeets(MatchSet& set, const QString& condition, const qint64* keys) override;
-    void testRows(MatchSet& set, const QString& condition, long index, int step) override;
+    std::size_t rowsTestedTogether() const override { return 1; }
+    void testRows(MatchSet& set, const QString& condition, const std::vector<qint64>& serials,
+                  const CopiedRows& rows) override;
     bool firstRow(const QString& sql, std::vector<qint64>& keys, QVariantList& leading) override;
     std::optional<qint64> countBy(const QString& sql, const QVariantMap& bound) override;
     std::vector<qint64> keysInOrder(QString sql, qint64 offset, qint64 count) override;
@@ -123,7 +124,7 @@ private:
     // keyed list.
     static void takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial, int count, bool keyed);
     // Whether a copy's row meets the condition.
-    bool meets(Tests& tests, const QString& condition, qint64 serial);
+    bool meets(Tests& tests, const QString& condition, qint64 serial, const CopiedRows& rows);
     bool stepTest(Tests& tests);
 
     sqlite3* m_handle = nullptr;
