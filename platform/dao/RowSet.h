@@ -50,10 +50,6 @@ struct ResultColumn;
 
 namespace dao::detail {
 
-// Other workstations' writes are asked for again before a row's values are
-// used once this long has passed since the last asking (ms).
-constexpr qint64 kMillisecondsBetweenAsking = 100;
-
 class RowSet : public std::enable_shared_from_this<RowSet> {
 public:
     struct Source {

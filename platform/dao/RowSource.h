@@ -44,6 +44,10 @@ struct MatchSet {
     std::unique_ptr<MatchTests> tests;   // the store's own, for single rows
 };
 
+// Other workstations' writes are asked for again before a row's values are
+// used once this long has passed since the last asking (ms).
+constexpr qint64 kMillisecondsBetweenAsking = 100;
+
 // Rows read by key at a time: few after the data changed, up to many while it does not.
 constexpr long kFewRowsByKey = 16;
 constexpr long kManyRowsByKey = 512;
