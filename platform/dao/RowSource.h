@@ -1,8 +1,10 @@
 #pragma once
 // What a recordset's rows (RowSet) ask of the store they are read from: the
 // readings whose statements, values and connections are the store's own. The
-// keyed walk, pages and serials, finds, stretches of unread rows, counts and
-// the checks of a write are RowSet's, written once over these; a file's
+// keyed walk, how a list starts reading and goes on from where it was, pages
+// and serials, finds, stretches of unread rows, counts and the checks of a
+// write are RowSet's, written once over these: a row source knows nothing of
+// the list's state but what it is told or handed (ListShape, CopiedRows). A file's
 // rows are read through SQLite's statements (SqliteRowSource), the shop's
 // server's through the server's reading connection and cursors
 // (ServerRowSource). A list's row source is chosen once, as it opens.
