@@ -274,7 +274,7 @@ void RowSet::keepLayout()
 
 RowSet::RowSet(Source source) : m_source(std::move(source)), m_id(nextListId())
 {
-    m_rowSource = RowSource::of(*this, *m_source.db, m_source.params);
+    m_rowSource = RowSource::of(*m_source.db, m_source.params);
     m_askingCheap = m_rowSource->askingIsCheap();
     layOut();
     markWritable();
@@ -291,9 +291,9 @@ void RowSet::layOut()
         return;
     }
     m_firstOwn = m_rowSource->firstOwnParameter(m_sql);
-    tellShape();
     m_parts = sqltext::parseSelect(m_sql);
     if (m_parts && !copy) { m_rowSource->takeClauses(*m_parts, m_sql); }
+    tellShape();
     if (m_parts) {
         m_from = m_parts->fromClause;
         m_selectList = m_parts->selectList;
@@ -331,6 +331,7 @@ void RowSet::resolveKeys()
         // by fails here.
         const auto described = m_rowSource->describeRowsByKey(rowsByKeySql(QStringLiteral("1 = 0")));
         if (described) { takeColumns(*described, m_width); }
+        m_describeFromCursor = !described;
     } catch (const AppError&) {
         // Read as a copy; a statement the store refuses fails again there.
         readAsCopy();
@@ -394,7 +395,8 @@ void RowSet::readAsCopy()
 
 void RowSet::tellShape()
 {
-    m_rowSource->takeShape(ListShape{m_width, m_keyExprs, m_keyNames, m_firstOwn, keyed() ? rowsByKeySql(QString()) : QString()});
+    m_rowSource->takeShape(ListShape{m_width, m_keyExprs, m_keyNames, m_firstOwn, keyed() ? rowsByKeySql(QString()) : QString(),
+                                     m_sql, m_parts, m_source.sql});
 }
 
 // The count is worked out once per statement while the data stands as it was.
@@ -431,11 +433,11 @@ std::shared_ptr<RowSet> RowSet::open(Source source)
 {
     std::shared_ptr<RowSet> rows(new RowSet(std::move(source)));
     RowSet& list = *rows;
-    if (!list.m_rowSource->startReading()) {
+    if (!list.startReading()) {
         if (list.keyed()) {
             list.readKeys();
         } else {
-            list.m_rowSource->readCopy();
+            list.readCopy();
         }
     }
     list.m_rowSource->nameAsWritten(list.m_columns, list.m_parts, list.m_sql);
@@ -700,7 +702,12 @@ void RowSet::complete()
 {
     readAllUnread();
     if (m_complete) { return; }
-    m_rowSource->completeRows();
+    if (m_rowSource->readsRestAtOnce()) {
+        completeAtOnce();
+        return;
+    }
+    if (!cursorOpen()) { resumeCursor(); }
+    while (stepCursor(false)) {}
 }
 
 bool RowSet::stepCursor(bool keep)
@@ -765,7 +772,7 @@ void RowSet::keepCursorRow(qint64 serial)
     // the same bound and dropped with them when the data changes.
     checkFresh(false);
     if (m_stamp != m_cursor.stamp) { return; }
-    m_rowSource->takeCursorRow(fillPage(), serial);
+    m_rowSource->takeCursorRow(fillPage(), serial, static_cast<int>(m_columns.size()));
     if (static_cast<long>(m_fill->rows.size()) >= kLastPage) { flushFill(); }
 }
 
@@ -808,7 +815,7 @@ std::optional<qint64> RowSet::listNextRow()
     auto stopped = [this] {
         finishCursor();
         m_lost = true;
-        m_rowSource->resumeCursor();
+        resumeCursor();
         return cursorOpen();
     };
     if (!m_rowSource->readsOn() && !stopped()) { return std::nullopt; }
@@ -819,7 +826,7 @@ std::optional<qint64> RowSet::listNextRow()
         } else {
             RowSource::Step step = RowSource::Step::End;
             try {
-                step = m_rowSource->stepCursor();
+                step = stepListing();
             } catch (const AppError&) {
                 finishCursor();
                 m_lost = true;
@@ -838,7 +845,7 @@ std::optional<qint64> RowSet::listNextRow()
         }
         if (!keyed()) {
             qint64 serial = 0;
-            m_rowSource->takeCursorRow(nextCopyRow(serial), serial);
+            m_rowSource->takeCursorRow(nextCopyRow(serial), serial, static_cast<int>(m_columns.size()));
             return serial;
         }
         m_rowSource->cursorKeys(keys.data());
@@ -904,15 +911,9 @@ void RowSet::releaseCursor()
         complete();
         return;
     }
-    m_rowSource->keepLastPlace();
+    keepLastPlace();
     finishCursor();
     m_lost = !m_complete;
-}
-
-void RowSet::resumeCursor()
-{
-    if (m_complete) { return; }
-    m_rowSource->resumeCursor();
 }
 
 void RowSet::dropKeyIndex()
@@ -1216,7 +1217,7 @@ RowSet::Fresh RowSet::readAfresh(long index)
 void RowSet::releaseStatements()
 {
     if (cursorOpen()) {
-        m_rowSource->keepLastPlace();
+        keepLastPlace();
         finishCursor();
         m_lost = !m_complete;
     }

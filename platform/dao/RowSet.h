@@ -50,17 +50,6 @@ struct ResultColumn;
 
 namespace dao::detail {
 
-// Other workstations' writes are asked for again before a row's values are
-// used once this long has passed since the last asking (ms).
-constexpr qint64 kMillisecondsBetweenAsking = 100;
-
-// A find's matches: by serial, 1 meets, 0 does not, -1 not known yet.
-struct MatchSet {
-    quint32 epoch = 0;
-    std::vector<signed char> state;
-    std::unique_ptr<MatchTests> tests;   // the store's own, for single rows
-};
-
 class RowSet : public std::enable_shared_from_this<RowSet> {
 public:
     struct Source {
@@ -141,7 +130,10 @@ public:
     // no check before they are used: the straight way forward, where a value
     // is taken from the statement itself (cursorValue).
     bool servesStraight(long index) const { return servesAsIs(serialAt(index)); }
-    QVariant cursorValue(int column) const { return m_rowSource->cursorValue(column); }
+    QVariant cursorValue(int column) const
+    {
+        return m_rowSource->cursorValue(column, m_columns[static_cast<std::size_t>(column)].type);
+    }
     // The same into `out`; false when the row is no longer there.
     bool valueInto(long index, int column, QVariant& out);
     std::optional<QVariantList> rowValues(long index);
@@ -183,8 +175,8 @@ public:
     // Rows of a copy per page.
     static constexpr long kCopyPageRows = 4096;
     // Rows read by key at a time: few after the data changed, up to many while it does not.
-    static constexpr long kFewRowsByKey = 16;
-    static constexpr long kManyRowsByKey = 512;
+    static constexpr long kFewRowsByKey = detail::kFewRowsByKey;
+    static constexpr long kManyRowsByKey = detail::kManyRowsByKey;
 
 private:
     explicit RowSet(Source source);
@@ -204,11 +196,30 @@ private:
     void tellShape();
     // The list's rows are read as a copy after all (their keys cannot be read).
     void readAsCopy();
-    // The store's halves of the readings.
-    friend class RowSource;
-    friend class SqliteRowSource;
-    friend class ServerRowSource;
+    // The first rows, where the store reads them as the caller goes (the
+    // rest later); false where every row is to be read at once.
+    bool startReading();
+    // The first rows read on the database's own connection, the rest on the
+    // reading connection as the caller goes (RowSource::firstRowsOnOwn).
+    bool startOnOwn();
+    // A copy read on the reading connection from its first row; false when
+    // it is to be read on the database's own connection instead.
+    bool startCopyOnReader();
+    // A keyed list read through the reading connection from its first row.
+    bool startOnReader();
+    // The statement's first step looked for other workstations' writes.
+    void takeLook();
+    // Lists the row `reading` stands on (its keys, or its values in a copy);
+    // with `keepValues`, a keyed row's values are kept with the pages.
+    qint64 listRead(const RowReading& reading, bool keepValues);
+    // Every row of a copy, at once.
+    void readCopy();
+    // The columns come from the moving statement's first rows (the store
+    // did not describe the rows as read by key).
+    bool m_describeFromCursor = false;
     std::unique_ptr<RowSource> m_rowSource;
+    // A copy's values as the store's tests of its rows read them.
+    class CopyValues;
     // Asking for other workstations' writes costs next to nothing (RowSource::askingIsCheap).
     bool m_askingCheap = true;
 
@@ -237,6 +248,7 @@ private:
         int stepsSinceCheck = 0;
         QElapsedTimer sinceCheck;
         quint64 generation = 0;    // for letting go after a while
+        qint64 passed = 0;         // the rows of the statement it passed (the one it stands on too)
     };
 
     // The tables of a statement whose rows can be told by their tables' keys
@@ -283,11 +295,38 @@ private:
     const QVariantList* termsWhenListed(qint64 serial) const;
     QString cursorSql();
     bool reachSlow(long index, bool keepPassed);
+    // Steps the statement that lists the rows, counting the rows it passed.
+    RowSource::Step stepListing();
+    // Where the store reads the rest of the keys at once (RowSource::readsRestAtOnce).
+    void completeAtOnce();
+    std::optional<qint64> countBesideCursor();
+    // The first step of a reading beside the statement that lists the rows.
+    bool firstStepBesideCursor(RowReading& reading);
     // Steps the statement to the next listed row; false at the end of the rows.
     bool stepCursor(bool keep);
     // Steps the statement to the next row not listed yet and lists it.
     std::optional<qint64> listNextRow();
     void resumeCursor();
+    // Going on from where the list was: from the place in the order the last
+    // row listed had, the rows listed already passed over (RowSource::seeksPlace);
+    // or from the row after as many rows as it listed.
+    void resumeAtPlace();
+    void resumeAfterListed();
+    // Steps the statement on its way back to its place; false at the end of its rows.
+    bool stepOrFinish();
+    // Makes the statement `sql` that lists the rows on the reading
+    // connection, from row `skip` on (from the first where negative), the
+    // source's parameters and the layer's own values bound from `bound`.
+    void openCursor(const QString& sql, qint64 skip, bool askOthers, const QVariantMap& bound);
+    // The list's statement from row `skip` on, let go after a while.
+    void openListing(qint64 skip, bool askOthers);
+    // From the place in the order that `values` (the values of the order's
+    // terms) hold on: the rows there, in order. With `throughIndex`, only
+    // where the first term bounds a range of the rows; false when it does not
+    // or the rows cannot be compared term by term.
+    bool seekCursor(const QVariantList& values, bool throughIndex);
+    // The place of the last row listed, while the statement still stands on it.
+    void keepLastPlace();
     void finishCursor();
     void releaseCursor();
     void scheduleRelease();
@@ -361,6 +400,9 @@ private:
     void indexKeys();
     void dropKeyIndex();
     std::optional<long> findFirstByStatement(const QString& condition);
+    // Tests the copy's row at `index`, with the rows the find reaches next
+    // (stepping by `step`) that the store tests together with it.
+    void testCopyRows(MatchSet& set, const QString& condition, long index, int step);
 
     // Rows known to stand between listed rows whose keys are not read yet: a
     // find that lands far ahead counts the rows before the row it found

@@ -17,7 +17,9 @@ long RowSet::countAll()
 {
     if (m_complete) { return size(); }
     // Never fewer than the rows listed already.
-    if (const auto counted = m_rowSource->countRows([this] { return countSql(); })) {
+    const auto counted =
+        m_rowSource->readsRestAtOnce() ? countBesideCursor() : m_rowSource->countRows([this] { return countSql(); });
+    if (counted) {
         return std::max(size(), static_cast<long>(*counted));
     }
     complete();

@@ -246,6 +246,36 @@ QString RowSet::inListTerms(const QString& clause, bool sourceDialect)
     return sqltext::replaceNames(clause, *kept);
 }
 
+class RowSet::CopyValues final : public CopiedRows {
+public:
+    explicit CopyValues(RowSet& list) : m_list(list) {}
+    const std::vector<Column>& columns() const override { return m_list.m_columns; }
+    void storedValues(qint64 serial, std::vector<StoredValue>& values) const override
+    {
+        const Located row = m_list.locate(serial);
+        values.clear();
+        for (int i = 0; i < static_cast<int>(m_list.m_columns.size()); ++i) { values.push_back(m_list.stored(row, i)); }
+    }
+    QVariant field(qint64 serial, int column) const override { return m_list.fieldAt(m_list.locate(serial), column); }
+
+private:
+    RowSet& m_list;
+};
+
+void RowSet::testCopyRows(MatchSet& set, const QString& condition, long index, int step)
+{
+    const std::size_t together = m_rowSource->rowsTestedTogether();
+    std::vector<qint64> serials;
+    for (long i = index, n = 0; i >= 0 && i < size() && static_cast<std::size_t>(n) < together; i += step, ++n) {
+        const qint64 serial = serialAt(i);
+        if (static_cast<std::size_t>(serial) < set.state.size() && set.state[static_cast<std::size_t>(serial)] < 0) {
+            serials.push_back(serial);
+        }
+    }
+    if (serials.empty()) { return; }
+    m_rowSource->testRows(set, condition, serials, CopyValues(*this));
+}
+
 long RowSet::find(const QString& criteria, long start, int step)
 {
     checkFresh(true);
@@ -266,7 +296,7 @@ long RowSet::find(const QString& criteria, long start, int step)
         if (set.state[serial] < 0 && keyed()) {
             set.state[serial] = m_rowSource->rowMeets(set, condition, &m_keys[serial * static_cast<std::size_t>(m_width)]) ? 1 : 0;
         } else if (set.state[serial] < 0) {
-            m_rowSource->testRows(set, condition, i, step);
+            testCopyRows(set, condition, i, step);
         }
         if (set.state[serial] == 1) { return i; }
     }

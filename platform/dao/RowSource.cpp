@@ -6,11 +6,11 @@
 
 namespace dao::detail {
 
-std::unique_ptr<RowSource> RowSource::of(RowSet& list, Database& db, const QVariantMap& params)
+std::unique_ptr<RowSource> RowSource::of(Database& db, const QVariantMap& params)
 {
     // The one place a list's store is told.
-    if (db.onServer()) { return std::make_unique<ServerRowSource>(list, db, params); }
-    return std::make_unique<SqliteRowSource>(list, db, params);
+    if (db.onServer()) { return std::make_unique<ServerRowSource>(db, params); }
+    return std::make_unique<SqliteRowSource>(db, params);
 }
 
 KeyedRows::KeyedRows(const std::vector<qint64>& serials, const qint64* keys, int width)

@@ -1,8 +1,10 @@
 #pragma once
 // What a recordset's rows (RowSet) ask of the store they are read from: the
 // readings whose statements, values and connections are the store's own. The
-// keyed walk, pages and serials, finds, stretches of unread rows, counts and
-// the checks of a write are RowSet's, written once over these; a file's
+// keyed walk, how a list starts reading and goes on from where it was, pages
+// and serials, finds, stretches of unread rows, counts and the checks of a
+// write are RowSet's, written once over these: a row source knows nothing of
+// the list's state but what it is told or handed (ListShape, CopiedRows). A file's
 // rows are read through SQLite's statements (SqliteRowSource), the shop's
 // server's through the server's reading connection and cursors
 // (ServerRowSource). A list's row source is chosen once, as it opens.
@@ -10,6 +12,7 @@
 #include "platform/dao/Metadata.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/Store.h"
+#include "platform/dao/ValueConvert.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
@@ -31,13 +34,25 @@ class Database;
 
 namespace dao::detail {
 
-class RowSet;
-struct MatchSet;
-
 // What a store keeps for a find's tests of single rows (its statements).
 struct MatchTests {
     virtual ~MatchTests() = default;
 };
+
+// A find's matches: by serial, 1 meets, 0 does not, -1 not known yet.
+struct MatchSet {
+    quint32 epoch = 0;
+    std::vector<signed char> state;
+    std::unique_ptr<MatchTests> tests;   // the store's own, for single rows
+};
+
+// Other workstations' writes are asked for again before a row's values are
+// used once this long has passed since the last asking (ms).
+constexpr qint64 kMillisecondsBetweenAsking = 100;
+
+// Rows read by key at a time: few after the data changed, up to many while it does not.
+constexpr long kFewRowsByKey = 16;
+constexpr long kManyRowsByKey = 512;
 
 // The most tables a keyed list's rows are told by.
 constexpr int kMostTables = 31;
@@ -118,6 +133,12 @@ struct ListShape {
     // The statement that reads the rows by key, up to its condition: the
     // list's columns, then the keys.
     QString rowsByKey;
+    // The statement in the store's terms.
+    QString statement;
+    // The statement's clauses (where it is one SELECT), and the source's
+    // statement as written.
+    std::optional<sqltext::SelectParts> parts;
+    QString written;
 };
 
 // The rows a page of a keyed list asks for, by the keys of their tables (a
@@ -185,6 +206,37 @@ private:
     std::vector<char> m_taken;
 };
 
+// The rows of a statement as a store reads them: each row's keys (the
+// shape's width of them, its last columns) and values.
+class RowReading {
+public:
+    virtual ~RowReading() = default;
+    // Moves to the next row; false once there is none.
+    virtual bool step() = 0;
+    virtual void keys(qint64* keys) const = 0;
+    virtual QVariant value(int column) const = 0;
+    // The values of the row it stands on (the first `count` columns) into
+    // `page`, as row `serial` where the page is of a keyed list.
+    virtual void takeRow(RowPage& page, qint64 serial, int count, bool keyed) const = 0;
+    // Its columns as the store describes them (once it ran, for a store
+    // that describes them only then).
+    virtual std::vector<store::ResultColumn> columns() const = 0;
+    // Whether it read every one of its rows before giving its first (it
+    // sorted them all): the rest costs next to nothing from here.
+    virtual bool readEveryRowFirst() const = 0;
+};
+
+// The values of a copy's rows as the list keeps them, for a find's tests.
+class CopiedRows {
+public:
+    virtual ~CopiedRows() = default;
+    virtual const std::vector<Column>& columns() const = 0;
+    // The values of row `serial` as a file's store gave them, a column each.
+    virtual void storedValues(qint64 serial, std::vector<StoredValue>& values) const = 0;
+    // A value of row `serial` as its field shows it.
+    virtual QVariant field(qint64 serial, int column) const = 0;
+};
+
 class RowSource {
 public:
     virtual ~RowSource() = default;
@@ -193,7 +245,7 @@ public:
 
     // The row source of a list, by the store its database is on.
     // Its statements bind the source's parameters from `params`.
-    static std::unique_ptr<RowSource> of(RowSet& list, Database& db, const QVariantMap& params);
+    static std::unique_ptr<RowSource> of(Database& db, const QVariantMap& params);
 
     // The list laid out (again).
     void takeShape(const ListShape& shape) { m_shape = shape; }
@@ -228,11 +280,25 @@ public:
     // the store describes them; nothing where the first rows read describe
     // them instead. Raises where the store cannot read them.
     virtual std::optional<std::vector<store::ResultColumn>> describeRowsByKey(const QString& sql) = 0;
-    // The first rows, where the store reads them as the caller goes (the
-    // rest later); false where every row is read at once.
-    virtual bool startReading() = 0;
-    // Every row of a copy, at once.
-    virtual void readCopy() = 0;
+    // Whether a list's first rows are read on the database's own connection
+    // in one go (most lists hold no more) and the rest on the reading
+    // connection as the caller goes, a copy's too; else a keyed list's rows
+    // are read through the reading connection from the first, a copy's at once.
+    virtual bool firstRowsOnOwn() const = 0;
+    // A reading of `sql` on the database's own connection, not stepped yet;
+    // raises where the store cannot make it.
+    virtual std::unique_ptr<RowReading> readOnOwn(const QString& sql) = 0;
+    // Takes the reading connection; false where there is none.
+    virtual bool openReader() = 0;
+    virtual void dropReader() = 0;
+    // Other workstations' writes: looked for as the moving statement begins
+    // the reading connection's transaction (lookWithCursor before it is
+    // made; tookLook after its first step, true where the data's change
+    // count now stands where the look saw it), or asked for before a list
+    // read otherwise reads (lookDue).
+    virtual void lookWithCursor() = 0;
+    virtual bool tookLook() = 0;
+    virtual bool lookDue() = 0;
     // The columns named as the statement writes them, where the store names
     // them otherwise.
     virtual void nameAsWritten(std::vector<Column>& columns, const std::optional<sqltext::SelectParts>& parts,
@@ -248,8 +314,29 @@ public:
     virtual QStringList columnNames(const QString& table) = 0;
 
     // The list read as the caller goes.
+    // Whether the store has a reading connection the moving statement is made on.
+    virtual bool hasReader() const = 0;
+    // Makes the moving statement `sql` on the reading connection, from row
+    // `skip` of its rows on (from the first where negative), the source's
+    // parameters and the layer's own values bound from `bound`.
+    virtual void openCursor(const QString& sql, qint64 skip, const QVariantMap& bound) = 0;
+    // Whether the list goes on from where it was by starting the moving
+    // statement at the place in its order of the last row listed and
+    // passing over the rows listed already (rows passed cost next to
+    // nothing), rather than from the row after as many rows as it listed.
+    virtual bool seeksPlace() const = 0;
+    // Whether the moving statement stands on a row it gave, the reading
+    // connection reading the data as it was then.
+    virtual bool standsOnRow() const = 0;
+    // On the reading connection: the values of `columns` of the row with
+    // `keys` (the shape's width of them) among the rows `from` gives;
+    // nothing where there is none.
+    virtual std::optional<QVariantList> rowOnReader(const QStringList& columns, const QString& from, const qint64* keys) = 0;
     virtual bool cursorOpen() const = 0;
-    virtual QVariant cursorValue(int column) const = 0;
+    // A value of the row it stands on, of engine type `type` (0: as the value tells).
+    virtual QVariant cursorValue(int column, int type) const = 0;
+    // Its columns as the store describes them.
+    virtual std::vector<store::ResultColumn> cursorColumns() const = 0;
     // Whether the moving statement still reads where it began (the server's
     // reading transaction may have ended meanwhile); the list goes on from
     // where it is where it does not (resumeCursor).
@@ -263,13 +350,9 @@ public:
     virtual Step stepCursor() = 0;
     // The keys of the row it stands on (the shape's width of them).
     virtual void cursorKeys(qint64* keys) const = 0;
-    virtual void resumeCursor() = 0;
-    // Lists every row not listed yet.
-    virtual void completeRows() = 0;
-    // Keeps the values of the row the statement stands on with the rows
-    // passed (a copy's: its values).
-    virtual void takeCursorRow(RowPage& page, qint64 serial) = 0;
-    virtual void keepLastPlace() = 0;
+    // Keeps the values of the row the statement stands on (its first
+    // `count`) with the rows passed (a copy's: its values).
+    virtual void takeCursorRow(RowPage& page, qint64 serial, int count) = 0;
     virtual void closeCursor() = 0;
     // Where the reading connection's rows are read from.
     virtual const void* readerKey() const = 0;
@@ -277,17 +360,25 @@ public:
     virtual void takeDefinitions() = 0;
     virtual void releaseStatements() = 0;
     // Whether the rest of a list's keys are read in one reading without their
-    // values, rather than stepping the moving statement.
+    // values, rather than stepping the moving statement; its count is then
+    // taken beside the moving statement too.
     virtual bool readsRestAtOnce() const = 0;
+    // Whether the database's own connection is inside a transaction, whose
+    // writes the reading connection does not see.
+    virtual bool writesUnseenByReader() const = 0;
+    // Where the store reads the rest at once: a reading of `sql` in the
+    // transaction the moving statement reads in, from row `skip` on (every
+    // row in one exchange where `atOnce`); not stepped yet.
+    virtual std::unique_ptr<RowReading> readBesideCursor(const QString& sql, qint64 skip, bool atOnce) = 0;
 
     // Whether the store gives its values in the engine's types (a page's
     // `values`) rather than as a file stores them (its cells).
     virtual bool givesEngineTypes() const = 0;
     // Values by key: the rows `wanted` into `page`.
     virtual void readByKeys(KeyedRows& wanted, RowPage& page) = 0;
-    // The number of the list's rows as the store counts them (`countSql`
-    // the list's statement of the count, where the store counts by it);
-    // nothing where the rows are to be read instead.
+    // The number of the list's rows as the store counts them by `countSql`
+    // (the list's statement of the count); nothing where the store does not
+    // (readsRestAtOnce: the list counts them beside its moving statement).
     virtual std::optional<qint64> countRows(const std::function<QString()>& countSql) = 0;
 
     // Writes: one statement of the layer's own, its values bound in order;
@@ -312,9 +403,13 @@ public:
     // Whether the row of a keyed list with `keys` meets `condition`; the
     // store keeps what it made for the next rows in `set`.
     virtual bool rowMeets(MatchSet& set, const QString& condition, const qint64* keys) = 0;
-    // Tests the copy's row at `index`, and any the find reaches next
-    // (stepping by `step`) that the store tests with it, into `set`.
-    virtual void testRows(MatchSet& set, const QString& condition, long index, int step) = 0;
+    // How many of a copy's rows a find tests together (each test a wait for
+    // the store's answer, or not).
+    virtual std::size_t rowsTestedTogether() const = 0;
+    // Tests the copy's rows `serials` (the first one, and those the find
+    // reaches next), their values from `rows`, into `set`.
+    virtual void testRows(MatchSet& set, const QString& condition, const std::vector<qint64>& serials,
+                          const CopiedRows& rows) = 0;
     // The first row `sql` gives: its keys (the last columns) and the values
     // before them; false when it gives none.
     virtual bool firstRow(const QString& sql, std::vector<qint64>& keys, QVariantList& leading) = 0;
@@ -329,8 +424,7 @@ public:
     virtual bool holdsOneRowPerKey(const QString& table, const QStringList& columns) = 0;
 
 protected:
-    RowSource(RowSet& list, Database& db, const QVariantMap& params) : m_list(list), m_db(db), m_params(params) {}
-    RowSet& m_list;
+    RowSource(Database& db, const QVariantMap& params) : m_db(db), m_params(params) {}
     Database& m_db;
     const QVariantMap& m_params;
     ListShape m_shape;

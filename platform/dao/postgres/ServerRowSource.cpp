@@ -36,6 +36,14 @@ qint64 serverKey(const store::Statement& statement, int column)
     return key.isNull() ? kNoRow : key.toLongLong();
 }
 
+// The values of the row the statement stands on (the first `count`) into
+// `page`, as row `serial` where the page is of a keyed list.
+void takeServerRow(RowPage& page, const store::Statement& statement, qint64 serial, int count, bool keyed)
+{
+    if (keyed) { page.rows.emplace_back(serial, static_cast<qint32>(page.values.size())); }
+    for (int i = 0; i < count; ++i) { page.values.push_back(statement.value(i)); }
+}
+
 // Binds the layer's own values ("__qz_..." parameters) of a statement by name.
 void bindOwn(store::Statement& statement, const QVariantMap& values)
 {
@@ -59,7 +67,7 @@ struct ServerRowSource::Tests : MatchTests {
     std::size_t rowCount = 0;
 };
 
-ServerRowSource::ServerRowSource(RowSet& list, Database& db, const QVariantMap& params) : RowSource(list, db, params) {}
+ServerRowSource::ServerRowSource(Database& db, const QVariantMap& params) : RowSource(db, params) {}
 
 ServerRowSource::~ServerRowSource() = default;
 
@@ -148,10 +156,7 @@ std::optional<TableKeys> ServerRowSource::tableKeys(const QList<sqltext::TableRe
 std::optional<std::vector<store::ResultColumn>> ServerRowSource::describeRowsByKey(const QString& sql)
 {
     // Read as the caller goes, the list's first batch tells its columns.
-    if (!server().inTransaction() && server::serverOf(m_db)->reader()) {
-        m_describeFromCursor = true;
-        return std::nullopt;
-    }
+    if (!server().inTransaction() && server::serverOf(m_db)->reader()) { return std::nullopt; }
     // The rows as read by key, described by the server; the same
     // description again (a save's recordsets) is the one kept.
     server::PostgresConnection& own = *server::serverOf(m_db);
@@ -176,35 +181,6 @@ void ServerRowSource::takeClauses(sqltext::SelectParts& parts, const QString& sq
                                                   : QStringLiteral("(SELECT count(*) FROM (%1) AS __qz_top)").arg(sql);
     parts.selectList = parts.selectList.mid(m.capturedLength(0));
     parts.tail = QStringLiteral("LIMIT ") + limit;
-}
-
-void ServerRowSource::readCopyOnServer()
-{
-    const auto statement = prepareOnServer(m_list.m_sql);
-    bool described = false;
-    auto describe = [&] {
-        m_list.takeColumns(statement->resultColumns(), 0);
-        described = true;
-    };
-    while (statement->step()) {
-        if (!described) { describe(); }
-        qint64 serial = 0;
-        RowPage& page = m_list.nextCopyRow(serial);
-        takeServerRow(page, *statement, serial);
-    }
-    if (!described) { describe(); }
-    m_list.m_complete = true;
-}
-
-void ServerRowSource::takeServerRow(RowPage& page, const store::Statement& statement, qint64 serial)
-{
-    takeServerRow(page, statement, serial, static_cast<int>(m_list.m_columns.size()), m_list.keyed());
-}
-
-void ServerRowSource::takeServerRow(RowPage& page, const store::Statement& statement, qint64 serial, int count, bool keyed)
-{
-    if (keyed) { page.rows.emplace_back(serial, static_cast<qint32>(page.values.size())); }
-    for (int i = 0; i < count; ++i) { page.values.push_back(statement.value(i)); }
 }
 
 void ServerRowSource::readByKeys(KeyedRows& wanted, RowPage& page)
@@ -242,195 +218,87 @@ void ServerRowSource::readByKeys(KeyedRows& wanted, RowPage& page)
 }
 
 
-bool ServerRowSource::startCursorOnServer()
+void ServerRowSource::openCursor(const QString& sql, qint64 skip, const QVariantMap& bound)
 {
-    // Inside a transaction of the database's own connection, the reading
-    // connection would not see what it wrote: the keys are read at once there.
-    server::PostgresConnection& own = *server::serverOf(m_db);
-    if (own.inTransaction()) { return false; }
-    m_serverReader = own.reader();
-    if (!m_serverReader) { return false; }
-    m_list.startListing();
-    m_list.m_complete = false;
-    // Other workstations' writes were asked for just now as the list
-    // opened, or are looked for as the cursor begins the transaction.
-    if (m_lookWithCursor) { m_serverReader->lookWithNextBegin(); }
-    openCursorOnServer(0, false);
-    // The first batch now: a statement the server refuses fails the opening,
-    // as a file's does.
-    bool any = false;
-    try {
-        any = stepServerCursor();
-        takeLookOnServer();
-    } catch (const AppError&) {
-        takeLookOnServer();
-        m_list.finishCursor();
-        if (!m_describeFromCursor) { throw; }
-        // Read as a copy; a statement the server refuses fails again there.
-        m_list.readAsCopy();
-        readCopyOnServer();
-        return true;
-    }
-    if (m_describeFromCursor) {
-        m_list.takeColumns(m_cursorRows->resultColumns(), m_shape.width);
-        m_list.markWritable();
-    }
-    if (any) {
-        m_list.m_cursor.pending = true;
-        // The rows' values stand as they were asked for a moment ago: the
-        // moment runs from when they came.
-        m_list.noteAsked();
-        m_list.m_cursor.sinceCheck.restart();
-    } else {
-        m_list.finishCursor();
-        m_list.m_complete = true;
-    }
-    return true;
-}
-
-void ServerRowSource::openCursorOnServer(qint64 skip, bool askOthers)
-{
-    m_cursorRows.reset();
-    m_list.beforeCursor(askOthers);
-    auto rows = m_serverReader->cursor(m_list.cursorSql(), skip);
+    auto rows = m_serverReader->cursor(sql, std::max<qint64>(skip, 0));
     bindSourceOnServer(*rows);
+    bindOwn(*rows, bound);
     m_cursorRows = std::move(rows);
     m_cursorTransaction = m_serverReader->generation();
-    m_cursorPassed = skip;
-    m_list.cursorStarted();
-    m_list.scheduleRelease();
 }
 
-void ServerRowSource::keysOnServer(const store::Statement& statement, int first, qint64* keys) const
+QVariant ServerRowSource::cursorValue(int column, int type) const
 {
-    for (int ref = 0; ref < m_shape.width; ++ref) { keys[ref] = serverKey(statement, first + ref); }
-    // As the list has them since it changed a key.
-    m_list.asListed(keys);
+    Q_UNUSED(type);
+    return m_cursorRows->value(column);
 }
 
-QVariant ServerRowSource::cursorValue(int column) const { return m_cursorRows->value(column); }
+std::vector<store::ResultColumn> ServerRowSource::cursorColumns() const { return m_cursorRows->resultColumns(); }
 
-bool ServerRowSource::stepServerCursor()
+namespace {
+
+// A reading of the server's statement: the keys are its last columns.
+class ServerReading final : public RowReading {
+public:
+    ServerReading(std::unique_ptr<store::Statement> statement, int width) : m_statement(std::move(statement)), m_width(width) {}
+    bool step() override { return m_statement->step(); }
+    void keys(qint64* keys) const override
+    {
+        const int first = m_statement->columnCount() - m_width;
+        for (int ref = 0; ref < m_width; ++ref) { keys[ref] = serverKey(*m_statement, first + ref); }
+    }
+    QVariant value(int column) const override { return m_statement->value(column); }
+    void takeRow(RowPage& page, qint64 serial, int count, bool keyed) const override
+    {
+        takeServerRow(page, *m_statement, serial, count, keyed);
+    }
+    std::vector<store::ResultColumn> columns() const override { return m_statement->resultColumns(); }
+    bool readEveryRowFirst() const override { return false; }
+
+private:
+    std::unique_ptr<store::Statement> m_statement;
+    int m_width = 0;
+};
+
+} // namespace
+
+std::unique_ptr<RowReading> ServerRowSource::readBesideCursor(const QString& sql, qint64 skip, bool atOnce)
 {
-    if (!m_cursorRows->step()) { return false; }
-    ++m_cursorPassed;
+    auto rows = m_serverReader->cursor(sql, skip, atOnce ? server::PostgresReader::kRestAtOnce : 0);
+    bindSourceOnServer(*rows);
+    return std::make_unique<ServerReading>(std::move(rows), m_shape.width);
+}
+
+bool ServerRowSource::writesUnseenByReader() const { return server().inTransaction(); }
+
+std::unique_ptr<RowReading> ServerRowSource::readOnOwn(const QString& sql)
+{
+    return std::make_unique<ServerReading>(prepareOnServer(sql), m_shape.width);
+}
+
+bool ServerRowSource::openReader()
+{
+    m_serverReader = server::serverOf(m_db)->reader();
+    return m_serverReader != nullptr;
+}
+
+void ServerRowSource::dropReader() { m_serverReader.reset(); }
+
+void ServerRowSource::lookWithCursor()
+{
+    if (m_lookWithCursor) { m_serverReader->lookWithNextBegin(); }
+}
+
+bool ServerRowSource::tookLook()
+{
+    if (!std::exchange(m_lookWithCursor, false)) { return false; }
+    const QByteArray look = m_serverReader->takeLook();
+    if (look.isEmpty()) { return false; }
+    server::serverOf(m_db)->noteSnapshot(look);
     return true;
 }
 
-void ServerRowSource::completeOnServer()
-{
-    if (m_list.m_complete) { return; }
-    if (!m_cursorRows || m_cursorTransaction != m_serverReader->generation()) {
-        m_list.finishCursor();
-        resumeCursorOnServer();
-        if (m_list.m_complete) { return; }
-    }
-    // The keys of the rows the cursor has not listed yet (the row it stands
-    // on too when that is not listed), in the same order, from the data as
-    // the cursor reads it.
-    const qint64 listed = m_cursorPassed - (m_list.m_cursor.pending ? 1 : 0);
-    auto rest = m_serverReader->cursor(m_list.keysSql(), listed,
-                                       m_list.m_parts->tail.isEmpty() ? server::PostgresReader::kRestAtOnce : 0);
-    bindSourceOnServer(*rest);
-    bool any = firstStepBesideCursor(*rest);
-    // The cursor of values is done with; the transaction stays while the rest is read.
-    m_list.finishCursor();
-    std::vector<qint64> keys(static_cast<std::size_t>(m_shape.width));
-    int first = -1;
-    for (; any; any = rest->step()) {
-        if (first < 0) { first = rest->columnCount() - m_shape.width; }
-        keysOnServer(*rest, first, keys.data());
-        if (m_list.m_skipListed && m_list.serialOfKeys(keys.data())) { continue; }
-        m_list.appendKeys(keys.data());
-    }
-    m_list.m_complete = true;
-    m_list.m_lost = false;
-}
-
-std::optional<long> ServerRowSource::countOnServer()
-{
-    // The snapshot's rows are the list's rows while the list takes them as
-    // the cursor gives them: none written or re-keyed by this list, none
-    // passed over as listed already, and the cursor still in the transaction
-    // it began. A list with its own LIMIT, or whose order names the select
-    // list's aliases, reads its keys as before.
-    if (!m_list.m_unread.empty() && !m_cursorRows && m_list.canLeaveUnread() && !m_list.m_skipListed && !m_list.m_touchedAny) {
-        // A find placed a row by counting the rows before it, and the list
-        // goes on from that row as the data stands now: counted likewise.
-        auto count = prepareOnServer(m_list.wholeCountSql());
-        if (!count->step()) { return std::nullopt; }
-        return static_cast<long>(count->value(0).toLongLong());
-    }
-    if (!m_list.keyed() || !m_list.m_parts->tail.isEmpty() || m_list.m_keysWithList || !m_serverReader || !m_cursorRows
-        || m_cursorTransaction != m_serverReader->generation() || m_list.m_skipListed || m_list.m_listed || m_list.m_touchedAny
-        || !m_list.m_touched.empty() || !m_list.m_rekeyed.empty() || server().inTransaction()) {
-        return std::nullopt;
-    }
-    auto count = m_serverReader->cursor(m_list.wholeCountSql(), 0, server::PostgresReader::kRestAtOnce);
-    bindSourceOnServer(*count);
-    if (!firstStepBesideCursor(*count)) { return std::nullopt; }
-    return static_cast<long>(count->value(0).toLongLong());
-}
-
-bool ServerRowSource::firstStepBesideCursor(store::Statement& statement)
-{
-    try {
-        return statement.step();
-    } catch (const AppError&) {
-        // The failure ended the cursor's transaction: the list goes on from where it is.
-        m_list.finishCursor();
-        m_list.m_lost = true;
-        throw;
-    }
-}
-
-void ServerRowSource::resumeCursorOnServer()
-{
-    if (m_list.m_complete) { return; }
-    if (!m_serverReader) { raise(Err::ObjectClosed); }
-    if (m_list.m_count == 0) {
-        openCursorOnServer(0);
-        m_list.m_cursor.checkDue = true;
-        return;
-    }
-    auto stepOrFail = [&] {
-        try {
-            return stepServerCursor();
-        } catch (const AppError&) {
-            m_list.finishCursor();
-            throw;
-        }
-    };
-    // The rows left unread must have their keys where the data changed since
-    // they were counted: the rows listed already are then told by their keys.
-    if (!m_list.m_unread.empty() && m_list.m_stamp != m_list.m_unreadStamp) { m_list.readAllUnread(); }
-    const int first = static_cast<int>(m_list.m_columns.size());
-    const qint64* last = &m_list.m_keys[static_cast<std::size_t>((m_list.m_count - 1) * m_shape.width)];
-    std::vector<qint64> keys(static_cast<std::size_t>(m_shape.width));
-    if (!m_list.m_listed && m_list.m_touched.empty() && m_list.m_rekeyed.empty()) {
-        // Straight to the place of the last row listed, the rows before it
-        // passed over on the server: where it still stands there, the rows
-        // after it come next. Other workstations' writes asked for a moment
-        // ago (a move that reaches past a row a search placed) are not asked
-        // for again.
-        openCursorOnServer(m_list.m_count - 1, m_list.m_sinceAsked.hasExpired(kMillisecondsBetweenAsking));
-        m_list.m_cursor.checkDue = true;
-        // The data changed since the first rows were listed: rows listed
-        // already may come again after it, and are passed over.
-        if (m_list.m_stamp != m_list.m_firstStamp) { m_list.m_skipListed = true; }
-        if (stepOrFail()) {
-            keysOnServer(*m_cursorRows, first, keys.data());
-            if (std::equal(keys.begin(), keys.end(), last)) { return; }
-        }
-    }
-    // The rows moved, or this list wrote some: every row not listed yet comes
-    // after the others, in the list's order (the rows left unread told by
-    // their keys first).
-    m_list.readAllUnread();
-    openCursorOnServer(0);
-    m_list.m_cursor.checkDue = true;
-    m_list.m_skipListed = true;
-}
+bool ServerRowSource::lookDue() { return std::exchange(m_lookWithCursor, false); }
 
 bool ServerRowSource::firstRow(const QString& sql, std::vector<qint64>& keys, QVariantList& leading)
 {
@@ -444,12 +312,15 @@ bool ServerRowSource::firstRow(const QString& sql, std::vector<qint64>& keys, QV
     return true;
 }
 
-void ServerRowSource::testCopyRowsOnServer(MatchSet& set, const QString& condition, std::vector<qint64> serials)
+void ServerRowSource::testRows(MatchSet& set, const QString& condition, const std::vector<qint64>& asked,
+                               const CopiedRows& copied)
 {
-    if (serials.empty()) { return; }
+    if (asked.empty()) { return; }
     if (!set.tests) { set.tests = std::make_unique<Tests>(); }
     Tests& tests = static_cast<Tests&>(*set.tests);
-    const auto columns = m_list.m_columns.size();
+    const std::vector<Column>& listColumns = copied.columns();
+    const auto columns = listColumns.size();
+    std::vector<qint64> serials = asked;
     // Well within the number of values a statement may take.
     constexpr std::size_t kMostValues = 30000;
     serials.resize(std::clamp<std::size_t>(kMostValues / std::max<std::size_t>(columns, 1), 1, serials.size()));
@@ -461,7 +332,7 @@ void ServerRowSource::testCopyRowsOnServer(MatchSet& set, const QString& conditi
         // key too, which the list does not copy.
         QStringList own;
         QSet<QString> names;
-        for (const Column& column : m_list.m_columns) {
+        for (const Column& column : listColumns) {
             if (column.resultName.isEmpty() || names.contains(column.resultName.toLower())) {
                 own = QStringList{QStringLiteral("*")};
                 break;
@@ -471,7 +342,7 @@ void ServerRowSource::testCopyRowsOnServer(MatchSet& set, const QString& conditi
         }
         for (QString& name : own) { name.prepend(QStringLiteral("__qz_s.")); }
         QString rows = QStringLiteral("SELECT %1, 0 AS __qz_n FROM (%2) AS __qz_s WHERE 1 = 0")
-                           .arg(own.join(QLatin1String(", ")), m_list.m_sql);
+                           .arg(own.join(QLatin1String(", ")), m_shape.statement);
         for (std::size_t r = 0; r < serials.size(); ++r) {
             QStringList values;
             for (std::size_t c = 0; c < columns; ++c) { values << QStringLiteral(":__qz_v%1_%2").arg(r).arg(c); }
@@ -482,15 +353,12 @@ void ServerRowSource::testCopyRowsOnServer(MatchSet& set, const QString& conditi
         tests.rowCount = serials.size();
     }
     store::Statement& statement = *tests.rows;
-    std::vector<RowSet::Located> located;
-    located.reserve(serials.size());
-    for (const qint64 serial : serials) { located.push_back(m_list.locate(serial)); }
     for (int i = 0; i < statement.parameterCount(); ++i) {
         const QString name = statement.parameterName(i);
         if (!name.startsWith(QLatin1String("__qz_v"), Qt::CaseInsensitive)) { continue; }
         const QStringList at = name.mid(6).split(u'_');
         if (at.size() != 2) { continue; }
-        statement.bind(i, m_list.fieldAt(located[static_cast<std::size_t>(at[0].toInt())], at[1].toInt()));
+        statement.bind(i, copied.field(serials[static_cast<std::size_t>(at[0].toInt())], at[1].toInt()));
     }
     for (const qint64 serial : serials) { set.state[static_cast<std::size_t>(serial)] = 0; }
     while (statement.step()) {
@@ -561,36 +429,6 @@ void ServerRowSource::nameAsWritten(std::vector<Column>& listColumns, const std:
     }
 }
 
-void ServerRowSource::takeLookOnServer()
-{
-    if (!std::exchange(m_lookWithCursor, false)) { return; }
-    // Without a look the stamp stays the one before: older than the rows,
-    // so that a change since is taken for one (and they are read again).
-    const QByteArray look = m_serverReader->takeLook();
-    if (look.isEmpty()) { return; }
-    server::serverOf(m_db)->noteSnapshot(look);
-    m_list.checkFresh(false);
-    // The rows the cursor reads are those of the look's moment, and so are
-    // those of every list that shares its transaction.
-    m_list.m_firstStamp = m_list.m_stamp;
-    m_list.m_cursor.stamp = m_list.m_stamp;
-    m_list.readerReadsAtStamp();
-}
-
-void ServerRowSource::lookNowOnServer()
-{
-    if (std::exchange(m_lookWithCursor, false)) { m_list.checkFresh(true); }
-}
-
-bool ServerRowSource::startReading()
-{
-    if (m_shape.width > 0 && startCursorOnServer()) { return true; }
-    lookNowOnServer();
-    return false;
-}
-
-void ServerRowSource::readCopy() { readCopyOnServer(); }
-
 QHash<QString, FieldMeta> ServerRowSource::fieldMeta(const QString& table)
 {
     return m_db.fieldMeta(table);
@@ -606,7 +444,7 @@ bool ServerRowSource::readsOn() const
 
 RowSource::Step ServerRowSource::stepCursor()
 {
-    if (stepServerCursor()) { return Step::Row; }
+    if (m_cursorRows->step()) { return Step::Row; }
     // Not the end where the transaction it read in ended.
     return readsOn() ? Step::End : Step::Stopped;
 }
@@ -617,11 +455,10 @@ void ServerRowSource::cursorKeys(qint64* keys) const
     for (int ref = 0; ref < m_shape.width; ++ref) { keys[ref] = serverKey(*m_cursorRows, first + ref); }
 }
 
-void ServerRowSource::resumeCursor() { resumeCursorOnServer(); }
-
-void ServerRowSource::completeRows() { completeOnServer(); }
-
-void ServerRowSource::takeCursorRow(RowPage& page, qint64 serial) { takeServerRow(page, *m_cursorRows, serial); }
+void ServerRowSource::takeCursorRow(RowPage& page, qint64 serial, int count)
+{
+    takeServerRow(page, *m_cursorRows, serial, count, m_shape.width > 0);
+}
 
 void ServerRowSource::closeCursor() { m_cursorRows.reset(); }
 
@@ -630,9 +467,10 @@ void ServerRowSource::releaseStatements() { m_serverPage.reset(); }
 std::optional<qint64> ServerRowSource::countRows(const std::function<QString()>& countSql)
 {
     Q_UNUSED(countSql);
-    // Where it does not count them, the list reads the rest of the keys, in
-    // the transaction the cursor read in: the rows as the list will show them.
-    return countOnServer();
+    // The list counts its rows beside its cursor, in the transaction the
+    // cursor reads in, or reads the rest of their keys: the rows as the list
+    // will show them.
+    return std::nullopt;
 }
 
 std::optional<qint64> ServerRowSource::writeRow(const QString& sql, const QVariantList& values)
@@ -687,21 +525,6 @@ QString ServerRowSource::condition(const QString& criteria)
     // one of the statement it is put in.
     dialect::conditionToSqlite(criteria);
     return criteria;
-}
-
-void ServerRowSource::testRows(MatchSet& set, const QString& condition, long index, int step)
-{
-    // A copy's rows on the server: each test is a wait for its answer,
-    // so the rows the find reaches next are tested with this one.
-    constexpr long kRowsTestedTogether = 64;
-    std::vector<qint64> serials;
-    for (long i = index, n = 0; i >= 0 && i < m_list.size() && n < kRowsTestedTogether; i += step, ++n) {
-        const qint64 serial = m_list.serialAt(i);
-        if (static_cast<std::size_t>(serial) < set.state.size() && set.state[static_cast<std::size_t>(serial)] < 0) {
-            serials.push_back(serial);
-        }
-    }
-    testCopyRowsOnServer(set, condition, std::move(serials));
 }
 
 bool ServerRowSource::rowMeets(MatchSet& set, const QString& condition, const qint64* rowKeys)

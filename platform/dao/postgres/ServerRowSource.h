@@ -7,7 +7,6 @@
 // fetched by its keys in one round trip (key = ANY(...)), never a statement
 // per row. Values are kept in the engine's types as the store gave them.
 
-#include "platform/dao/RowSet.h"
 #include "platform/dao/RowSource.h"
 
 #include <memory>
@@ -27,7 +26,7 @@ namespace dao::detail {
 
 class ServerRowSource final : public RowSource {
 public:
-    ServerRowSource(RowSet& list, Database& db, const QVariantMap& params);
+    ServerRowSource(Database& db, const QVariantMap& params);
     ~ServerRowSource() override;
 
     QString storeStatement(const QString& sql) override;
@@ -47,8 +46,13 @@ public:
     std::optional<TableKeys> tableKeys(const QList<sqltext::TableReference>& refs, const QString& from,
                                        const QString& selectList) override;
     std::optional<std::vector<store::ResultColumn>> describeRowsByKey(const QString& sql) override;
-    bool startReading() override;
-    void readCopy() override;
+    bool firstRowsOnOwn() const override { return false; }
+    std::unique_ptr<RowReading> readOnOwn(const QString& sql) override;
+    bool openReader() override;
+    void dropReader() override;
+    void lookWithCursor() override;
+    bool tookLook() override;
+    bool lookDue() override;
     void nameAsWritten(std::vector<Column>& columns, const std::optional<sqltext::SelectParts>& parts,
                        const QString& sql) override;
     bool askingIsCheap() const override { return false; }
@@ -56,20 +60,25 @@ public:
     QHash<QString, FieldMeta> fieldMeta(const QString& table) override;
     QStringList columnNames(const QString& table) override;
 
+    bool hasReader() const override { return m_serverReader != nullptr; }
+    void openCursor(const QString& sql, qint64 skip, const QVariantMap& bound) override;
+    bool seeksPlace() const override { return false; }
+    bool standsOnRow() const override { return false; }
+    std::optional<QVariantList> rowOnReader(const QStringList&, const QString&, const qint64*) override { return std::nullopt; }
     bool cursorOpen() const override { return m_cursorRows != nullptr; }
-    QVariant cursorValue(int column) const override;
+    QVariant cursorValue(int column, int type) const override;
+    std::vector<store::ResultColumn> cursorColumns() const override;
     bool readsOn() const override;
     Step stepCursor() override;
     void cursorKeys(qint64* keys) const override;
-    void resumeCursor() override;
-    void completeRows() override;
-    void takeCursorRow(RowPage& page, qint64 serial) override;
-    void keepLastPlace() override {}
+    void takeCursorRow(RowPage& page, qint64 serial, int count) override;
     void closeCursor() override;
     const void* readerKey() const override { return m_serverReader.get(); }
     void takeDefinitions() override {}
     void releaseStatements() override;
     bool readsRestAtOnce() const override { return true; }
+    bool writesUnseenByReader() const override;
+    std::unique_ptr<RowReading> readBesideCursor(const QString& sql, qint64 skip, bool atOnce) override;
 
     bool givesEngineTypes() const override { return true; }
     void readByKeys(KeyedRows& wanted, RowPage& page) override;
@@ -84,7 +93,14 @@ public:
     void eachKeys(const QString& sql, int first, const std::function<bool(const qint64*)>& take) override;
     QString condition(const QString& criteria) override;
     bool rowMeets(MatchSet& set, const QString& condition, const qint64* keys) override;
-    void testRows(MatchSet& set, const QString& condition, long index, int step) override;
+    // A copy's rows on the server, tested together by their values, each row
+    // beside rows of the statement's own that give the values their columns'
+    // types (the server compares a bound value as the column's type: text
+    // without regard to case, dates as dates): each test is a wait for its
+    // answer, so the rows the find reaches next are tested with the first.
+    std::size_t rowsTestedTogether() const override { return 64; }
+    void testRows(MatchSet& set, const QString& condition, const std::vector<qint64>& serials,
+                  const CopiedRows& rows) override;
     bool firstRow(const QString& sql, std::vector<qint64>& keys, QVariantList& leading) override;
     std::optional<qint64> countBy(const QString& sql, const QVariantMap& bound) override;
     std::vector<qint64> keysInOrder(QString sql, qint64 offset, qint64 count) override;
@@ -103,52 +119,19 @@ private:
     std::unique_ptr<store::Statement> prepareOnServer(const QString& sql) const;
     // Binds the source's ":name" parameters of a statement of the layer's own.
     void bindSourceOnServer(store::Statement& statement) const;
-    void readCopyOnServer();
-    // The values of the row the statement stands on (the list's columns, or
-    // the first `count`) into `page`, as row `serial` where the page is of a
-    // keyed list.
-    void takeServerRow(RowPage& page, const store::Statement& statement, qint64 serial);
-    void takeServerRow(RowPage& page, const store::Statement& statement, qint64 serial, int count, bool keyed);
 
-    bool startCursorOnServer();
     // A keyed list whose cursor begins the reading connection's transaction
     // looks for other workstations' changes in the same exchange, rather than
     // asking first on the database's own connection: the stamp is then taken
-    // from what the look saw (takeLookOnServer); a list read otherwise asks
-    // before it reads (lookNowOnServer).
+    // from what the look saw (tookLook); a list read otherwise asks
+    // before it reads (lookDue).
     bool m_lookWithCursor = false;
-    void takeLookOnServer();
-    void lookNowOnServer();
-    // A list read through a cursor takes its columns from the cursor's first
-    // batch rather than asking the server first.
-    bool m_describeFromCursor = false;
-    // From row `skip` of the list on.
-    void openCursorOnServer(qint64 skip = 0, bool askOthers = true);
-    void resumeCursorOnServer();
-    // The keys of the rest of the list in one exchange, in the cursor's
-    // transaction where it is open: a find or the last row need no values.
-    void completeOnServer();
-    // The count of a keyed list's rows by the server, in the transaction its
-    // cursor reads in (the rows the list shows, as the rest of its keys would
-    // list them), without their keys; nothing where the list is not read so.
-    std::optional<long> countOnServer();
-    // The first step of a statement read in the transaction the cursor reads in.
-    bool firstStepBesideCursor(store::Statement& statement);
-    // Steps the server's cursor, counting the rows it passed.
-    bool stepServerCursor();
-    void keysOnServer(const store::Statement& statement, int first, qint64* keys) const;
-    // A copy's rows on the server, tested together by their values, each row
-    // beside rows of the statement's own that give the values their columns'
-    // types (the server compares a bound value as the column's type: text
-    // without regard to case, dates as dates).
-    void testCopyRowsOnServer(MatchSet& set, const QString& condition, std::vector<qint64> serials);
 
     std::shared_ptr<server::PostgresReader> m_serverReader;
     // A cursor of the reading connection, and the transaction it reads in (it
     // reads no further once that ended).
     std::unique_ptr<store::Statement> m_cursorRows;
     quint64 m_cursorTransaction = 0;
-    qint64 m_cursorPassed = 0;         // the rows of the statement it passed (the one it stands on too)
     std::unique_ptr<store::Statement> m_serverPage;
     int m_serverPageNulls = -1;
 };

@@ -270,7 +270,7 @@ bool hasTable(const QSqlDatabase& db, const char* name)
 
 Schema::Schema(const QSqlDatabase& db, std::shared_ptr<detail::Levels> levels) : d(std::make_shared<SchemaData>())
 {
-    d->db = fileStore(db);
+    d->db = detail::fileStore(db);
     d->levels = levels ? std::move(levels) : sqlite::borrowedLevels(detail::catalogue::handleOf(db), db.databaseName());
 }
 

@@ -28,11 +28,8 @@ namespace dao::detail {
 namespace {
 
 // Rows read by key at a time (RowSet's pages): a short statement for a few.
-constexpr long kFewRows = RowSet::kFewRowsByKey;
-constexpr long kManyRows = RowSet::kManyRowsByKey;
-// Rows a recordset reads when it opens, on the database's own connection; it
-// reads any more on the reading connection, as the caller goes.
-constexpr long kRowsReadAtOnce = 32;
+constexpr long kFewRows = kFewRowsByKey;
+constexpr long kManyRows = kManyRowsByKey;
 
 // The layer's own parameters are numbered from a list's first own parameter
 // on: the statement's named parameters take the numbers below it, and the
@@ -175,7 +172,7 @@ struct SqliteRowSource::Tests : MatchTests {
     std::vector<int> params;
 };
 
-SqliteRowSource::SqliteRowSource(RowSet& list, Database& db, const QVariantMap& params) : RowSource(list, db, params), m_handle(bare::handle(db)) {}
+SqliteRowSource::SqliteRowSource(Database& db, const QVariantMap& params) : RowSource(db, params), m_handle(bare::handle(db)) {}
 
 SqliteRowSource::~SqliteRowSource() = default;
 
@@ -345,17 +342,10 @@ std::vector<store::ResultColumn> SqliteRowSource::describedColumns(sqlite3_stmt*
     return columns;
 }
 
-void SqliteRowSource::describeColumns(sqlite3_stmt* statement, int count)
-{
-    std::vector<store::ResultColumn> columns = describedColumns(statement, count);
-    computeExpressionTypes(columns, static_cast<std::size_t>(count));
-    m_list.takeColumns(columns, 0);
-}
-
 std::optional<std::pair<int, int>> SqliteRowSource::declaredTypeOf(const QString& column) const
 {
     const QByteArray probe =
-        (QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + m_list.m_parts->fromClause).toUtf8();
+        (QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + m_shape.parts->fromClause).toUtf8();
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(m_handle, probe.constData(), static_cast<int>(probe.size()), &raw, nullptr) != SQLITE_OK) {
         // Not a column of the statement's tables: its type is not told.
@@ -372,8 +362,8 @@ std::optional<std::pair<int, int>> SqliteRowSource::declaredTypeOf(const QString
 
 void SqliteRowSource::computeExpressionTypes(std::vector<store::ResultColumn>& columns, std::size_t count) const
 {
-    if (!m_list.m_parts) { return; }
-    const QList<sqltext::SelectItem> items = sqltext::selectItems(m_list.m_parts->selectList);
+    if (!m_shape.parts) { return; }
+    const QList<sqltext::SelectItem> items = sqltext::selectItems(m_shape.parts->selectList);
     if (items.size() != static_cast<qsizetype>(count)) { return; }
     // The statement as written, where a date is still told from a text: the
     // file answers a date expression as the date's text, the server as a date.
@@ -384,7 +374,7 @@ void SqliteRowSource::computeExpressionTypes(std::vector<store::ResultColumn>& c
         const auto aggregate = sqltext::aggregateOfColumn(items[static_cast<qsizetype>(i)].expression);
         if (!aggregate) {
             if (!written) {
-                const auto parts = sqltext::parseSelect(m_list.m_source.sql);
+                const auto parts = sqltext::parseSelect(m_shape.written);
                 written = parts ? sqltext::selectItems(parts->selectList) : QList<sqltext::SelectItem>();
             }
             if (written->size() == items.size()) {
@@ -416,202 +406,88 @@ void SqliteRowSource::computeExpressionTypes(std::vector<store::ResultColumn>& c
     }
 }
 
-void SqliteRowSource::readCopy()
-{
-    const Statement statement = prepare(m_list.m_sql);
-    describeColumns(statement.get(), sqlite3_column_count(statement.get()));
-    int rc;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        qint64 serial = 0;
-        RowPage& page = m_list.nextCopyRow(serial);
-        takeRow(page, statement.get(), serial);
+// A statement on the database's own connection read by the list.
+class SqliteRowSource::Reading final : public RowReading {
+public:
+    Reading(const SqliteRowSource& source, Statement statement, QString sql)
+        : m_source(source), m_statement(std::move(statement)), m_sql(std::move(sql)),
+          m_sortsBefore(sqlite3_stmt_status(m_statement.get(), SQLITE_STMTSTATUS_SORT, 0))
+    {
     }
-    if (rc != SQLITE_DONE) { fail(); }
+    bool step() override
+    {
+        const int rc = sqlite3_step(m_statement.get());
+        if (rc == SQLITE_ROW) { return true; }
+        if (rc != SQLITE_DONE) { m_source.fail(); }
+        return false;
+    }
+    void keys(qint64* keys) const override { m_source.readKeys(m_statement.get(), keys); }
+    QVariant value(int column) const override { return storedVariant(storedAt(m_statement.get(), column)); }
+    void takeRow(RowPage& page, qint64 serial, int count, bool keyed) const override
+    {
+        SqliteRowSource::takeRow(page, m_statement.get(), serial, count, keyed);
+    }
+    std::vector<store::ResultColumn> columns() const override { return m_source.describe(m_statement.get()); }
+    bool readEveryRowFirst() const override
+    {
+        const bool sorted = sqlite3_stmt_status(m_statement.get(), SQLITE_STMTSTATUS_SORT, 0) != m_sortsBefore;
+        return sorted && sortsWholeList(m_source.m_handle, m_sql);
+    }
+
+private:
+    const SqliteRowSource& m_source;
+    Statement m_statement;
+    QString m_sql;
+    int m_sortsBefore = 0;
+};
+
+std::unique_ptr<RowReading> SqliteRowSource::readOnOwn(const QString& sql)
+{
+    return std::make_unique<Reading>(*this, prepare(sql), sql);
 }
 
-bool SqliteRowSource::startCursor()
+bool SqliteRowSource::openReader()
 {
-    // Inside a transaction of this connection, the reading connection would
-    // not see what it wrote: everything is read here at once.
-    if (!sqlite3_get_autocommit(m_handle)) { return false; }
-    if (!m_list.keyed() && startCopyOnReader()) { return true; }
-    // The first rows are read here, in one go: most recordsets hold no more,
-    // and need nothing else.
-    const Statement first = prepare(m_list.cursorSql());
-    if (!m_list.keyed()) {
-        describeColumns(first.get(), sqlite3_column_count(first.get()));
-    }
-    m_list.startListing();
-    const quint64 stamp = m_list.m_stamp;
-    int rc = SQLITE_ROW;
-    long rows = 0;
-    const int sortsBefore = sqlite3_stmt_status(first.get(), SQLITE_STMTSTATUS_SORT, 0);
-    while (rows < kRowsReadAtOnce && (rc = sqlite3_step(first.get())) == SQLITE_ROW) {
-        listRow(first.get(), true);
-        ++rows;
-    }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) { fail(); }
-    m_list.flushFill();
-    if (rc == SQLITE_DONE) { return true; }
-    const bool sorted = sqlite3_stmt_status(first.get(), SQLITE_STMTSTATUS_SORT, 0) != sortsBefore;
     m_reader = bare::readerHandle(m_db);
-    if (!m_reader || (sorted && sortsWholeList(m_handle, m_list.cursorSql()))) {
-        // Without a reading connection, the rest now, as the rows were always
-        // read. A statement that sorts the rows by its whole order (no index
-        // gives it) has read every one of them before giving the first: the
-        // rest are listed now at next to no cost, where a statement on the
-        // reading connection would read and sort them all again.
-        m_reader = nullptr;
-        while ((rc = sqlite3_step(first.get())) == SQLITE_ROW) { listRow(first.get(), false); }
-        if (rc != SQLITE_DONE) { fail(); }
-        return true;
-    }
-    // The rest as the caller goes, on the reading connection, from after the
-    // rows read here.
-    m_list.m_complete = false;
-    try {
-        resumeCursor();
-    } catch (const AppError&) {
-        // The reading connection cannot go on from here (a statement it
-        // cannot make, a file it cannot read yet): the rest is listed here
-        // now, as the rows were always read.
-        m_reader = nullptr;
-        m_statement.reset();
-        while ((rc = sqlite3_step(first.get())) == SQLITE_ROW) { listRow(first.get(), false); }
-        if (rc != SQLITE_DONE) { fail(); }
-        m_list.m_complete = true;
-        return true;
-    }
-    if (!m_list.keyed() && m_list.m_stamp != stamp) {
-        // A copy holds the data of one reading: the file changed between the
-        // two, so it is read again whole on the reading connection.
-        m_list.m_copy.clear();
-        m_list.m_count = 0;
-        m_list.m_complete = false;
-        openCursor();
-    }
-    return true;
+    return m_reader != nullptr;
 }
 
-bool SqliteRowSource::startCopyOnReader()
+std::vector<store::ResultColumn> SqliteRowSource::describe(sqlite3_stmt* statement) const
 {
-    // A copy holds the data of one reading, by one statement run once: on the
-    // reading connection from its first row, so that the rows after the first
-    // ones are read as the caller goes without reading the first ones again.
-    // Not where another list reads the file there as it was before a change:
-    // it would have to let go.
-    sqlite3* reader = bare::readerHandle(m_db);
-    if (!reader) { return false; }
-    m_list.checkFresh(true);
-    if (m_list.othersReadAsBefore(reader)) { return false; }
-    m_reader = reader;
-    try {
-        prepareCursor(m_list.m_sql, m_params);
-    } catch (const AppError&) {
-        // A statement the reading connection cannot make (a table of this
-        // connection's own): it is read on the database's connection.
-        m_reader = nullptr;
-        return false;
-    }
-    describeColumns(m_statement.get(), sqlite3_column_count(m_statement.get()));
-    m_list.m_complete = false;
-    for (long rows = 0; rows < kRowsReadAtOnce; ++rows) {
-        if (!m_list.stepCursor(false)) { return true; }
-    }
-    m_list.scheduleRelease();
-    return true;
+    const int count = sqlite3_column_count(statement);
+    std::vector<store::ResultColumn> columns = describedColumns(statement, count);
+    computeExpressionTypes(columns, static_cast<std::size_t>(count));
+    return columns;
 }
 
-void SqliteRowSource::openCursor(qint64 offset)
+std::vector<store::ResultColumn> SqliteRowSource::cursorColumns() const { return describe(m_statement.get()); }
+
+void SqliteRowSource::openCursor(const QString& sql, qint64 skip, const QVariantMap& bound)
 {
-    prepareCursor(offset < 0 ? m_list.cursorSql() : m_list.cursorSql() + QStringLiteral(" LIMIT -1 OFFSET ") + parameter(m_shape.firstOwn),
-                  m_params);
-    if (offset >= 0) { sqlite3_bind_int64(m_statement.get(), m_shape.firstOwn, offset); }
-    m_list.scheduleRelease();
+    m_statement = prepareOn(m_reader, skip < 0 ? sql : sql + QStringLiteral(" LIMIT -1 OFFSET ") + parameter(m_shape.firstOwn), bound);
+    if (skip >= 0) { sqlite3_bind_int64(m_statement.get(), m_shape.firstOwn, skip); }
 }
 
-bool SqliteRowSource::seekCursor(const QVariantList& values, bool throughIndex)
-{
-    // The statement starts at that place through the index of the order,
-    // rather than stepping past every row before it.
-    const auto terms = m_list.orderTerms();
-    if (!terms || terms->size() != static_cast<std::size_t>(values.size())) { return false; }
-    const std::vector<RowSet::OrderTerm>& t = *terms;
-    // The first term bounds the rows read: a range of its index. Going down
-    // a term that may be Null, the Nulls come last and no range holds them.
-    const bool range = !values.front().isNull() && !(t.front().descending && !m_list.neverNull(t.front().expression));
-    if (!range && throughIndex) { return false; }
-    QVariantMap bound = m_params;
-    QStringList equalSoFar;
-    QStringList alternatives = m_list.orderAlternatives(t, values, true, QStringLiteral("__qz_s"), bound, &equalSoFar);
-    // The row at the place itself first: the caller tells by its keys whether it still stands there.
-    alternatives << u'(' + equalSoFar.join(QLatin1String(" AND ")) + u')';
-    QString sql = QStringLiteral("SELECT ") + m_list.m_selectList + QStringLiteral(", ") + m_list.keyColumns() + QStringLiteral(" FROM ")
-                  + m_list.m_from + QStringLiteral(" WHERE ");
-    if (!m_list.m_parts->where.isEmpty()) { sql += u'(' + m_list.m_parts->where + QStringLiteral(") AND "); }
-    if (range) {
-        sql += (t.front().descending ? QStringLiteral("(%1) <= :__qz_s0 AND ") : QStringLiteral("(%1) >= :__qz_s0 AND "))
-                   .arg(t.front().expression);
-    }
-    sql += u'(' + alternatives.join(QLatin1String(" OR ")) + QStringLiteral(") ORDER BY ") + m_list.listOrder();
-    try {
-        prepareCursor(sql, bound);
-    } catch (const AppError&) {
-        // Terms the engine cannot compare so: the caller reads from the
-        // start of the rows or from an offset instead.
-        return false;
-    }
-    m_list.scheduleRelease();
-    return true;
-}
+bool SqliteRowSource::standsOnRow() const { return m_statement && sqlite3_stmt_busy(m_statement.get()); }
 
-void SqliteRowSource::keepLastPlace()
+std::optional<QVariantList> SqliteRowSource::rowOnReader(const QStringList& columns, const QString& from, const qint64* keys)
 {
-    // While the statement stands on the last row it listed, the reading
-    // connection still reads the file as it was then: the row's values are
-    // read by its keys as they were when it was listed, whatever another
-    // workstation wrote since.
-    sqlite3_stmt* statement = m_statement.get();
-    if (!statement || !m_list.keyed() || m_list.m_cursor.pending || m_list.m_count == 0 || m_list.m_cursor.serial != m_list.m_count - 1
-        || !m_list.canLeaveUnread() || !sqlite3_stmt_busy(statement) || m_list.termsWhenListed(m_list.m_count - 1)) {
-        return;
-    }
-    const auto terms = m_list.orderTerms();
-    if (!terms) { return; }
-    QStringList columns;
-    for (const RowSet::OrderTerm& term : *terms) { columns << u'(' + term.expression + u')'; }
     QStringList conditions;
-    const qint64* keys = &m_list.m_keys[static_cast<std::size_t>((m_list.m_count - 1) * m_shape.width)];
     for (int ref = 0; ref < m_shape.width; ++ref) {
         conditions << (keys[ref] == kNoRow ? QStringLiteral("%1 IS NULL").arg(m_shape.keyExprs[ref])
                                            : QStringLiteral("%1 = %2").arg(m_shape.keyExprs[ref], parameter(m_shape.firstOwn + ref)));
     }
-    try {
-        const Statement row = prepareOn(m_reader, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                                                      .arg(columns.join(QLatin1String(", ")), m_list.m_from,
-                                                           conditions.join(QLatin1String(" AND "))),
-                                        m_params);
-        for (int ref = 0; ref < m_shape.width; ++ref) {
-            if (keys[ref] != kNoRow) { sqlite3_bind_int64(row.get(), m_shape.firstOwn + ref, keys[ref]); }
-        }
-        if (sqlite3_step(row.get()) != SQLITE_ROW) { return; }
-        QVariantList values;
-        for (int i = 0; i < static_cast<int>(terms->size()); ++i) { values.append(storedVariant(storedAt(row.get(), i))); }
-        m_list.m_lastPlace = RowSet::Place{m_list.m_count - 1, values};
-    } catch (const AppError&) {
-        // The place is not kept: the list goes on by the row's keys, as it
-        // does for a row whose place was never read.
+    const Statement row = prepareOn(m_reader, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                                  .arg(columns.join(QLatin1String(", ")), from,
+                                                       conditions.join(QLatin1String(" AND "))),
+                                    m_params);
+    for (int ref = 0; ref < m_shape.width; ++ref) {
+        if (keys[ref] != kNoRow) { sqlite3_bind_int64(row.get(), m_shape.firstOwn + ref, keys[ref]); }
     }
-}
-
-void SqliteRowSource::prepareCursor(const QString& sql, const QVariantMap& params)
-{
-    m_statement.reset();
-    // Before the statement is made: it is made on the definitions as the
-    // reading connection has them.
-    m_list.beforeCursor(true);
-    m_statement = prepareOn(m_reader, sql, params);
-    m_list.cursorStarted();
+    if (sqlite3_step(row.get()) != SQLITE_ROW) { return std::nullopt; }
+    QVariantList values;
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i) { values.append(storedVariant(storedAt(row.get(), i))); }
+    return values;
 }
 
 void SqliteRowSource::readKeys(sqlite3_stmt* statement, qint64* keys) const
@@ -620,24 +496,6 @@ void SqliteRowSource::readKeys(sqlite3_stmt* statement, qint64* keys) const
     for (int ref = 0; ref < m_shape.width; ++ref) { keys[ref] = keyColumn(statement, first + ref); }
 }
 
-qint64 SqliteRowSource::listRow(sqlite3_stmt* statement, bool keepValues)
-{
-    qint64 serial = 0;
-    if (m_shape.width == 0) {
-        takeRow(m_list.nextCopyRow(serial), statement, serial);
-        return serial;
-    }
-    std::array<qint64, kMostTables> keys;
-    readKeys(statement, keys.data());
-    serial = m_list.listKeys(keys.data());
-    if (keepValues) {
-        // Read on the database's own connection just now: as good as a page.
-        RowPage& fill = m_list.fillPage();
-        takeRow(fill, statement, serial);
-        if (static_cast<long>(fill.rows.size()) >= kManyRows) { m_list.flushFill(); }
-    }
-    return serial;
-}
 bool SqliteRowSource::wholeNumberColumns(const QString& table, const QStringList& columns)
 {
     QStringList quoted;
@@ -717,11 +575,6 @@ SqliteRowSource::Statement& SqliteRowSource::denseStatement()
                                        + parameter(m_shape.firstOwn + 1)));
     }
     return m_dense;
-}
-
-void SqliteRowSource::takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial)
-{
-    takeRow(page, statement, serial, static_cast<int>(m_list.m_columns.size()), m_list.keyed());
 }
 
 void SqliteRowSource::takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial, int count, bool keyed)
@@ -808,14 +661,15 @@ bool SqliteRowSource::rowMeets(MatchSet& set, const QString& condition, const qi
     return stepTest(tests);
 }
 
-bool SqliteRowSource::meets(Tests& set, const QString& condition, qint64 serial)
+bool SqliteRowSource::meets(Tests& set, const QString& condition, qint64 serial, const CopiedRows& rows)
 {
+    const std::vector<Column>& listColumns = rows.columns();
     if (!set.single) {
         // The copied values stand in for the columns; text compares
         // without regard to case, as the engine compared it.
         QStringList columns;
-        for (std::size_t i = 0; i < m_list.m_columns.size(); ++i) {
-            const Column& c = m_list.m_columns[i];
+        for (std::size_t i = 0; i < listColumns.size(); ++i) {
+            const Column& c = listColumns[i];
             const bool text = isTextType(c.type) || c.type == 0;
             columns << QStringLiteral("%1%2 AS %3")
                            .arg(parameter(m_shape.firstOwn + static_cast<int>(i)),
@@ -824,12 +678,13 @@ bool SqliteRowSource::meets(Tests& set, const QString& condition, qint64 serial)
         }
         set.single = prepare(QStringLiteral("SELECT 1 FROM (SELECT %1) WHERE (%2)")
                                  .arg(columns.join(QLatin1String(", ")), condition));
-        for (std::size_t i = 0; i < m_list.m_columns.size(); ++i) { set.params.push_back(m_shape.firstOwn + static_cast<int>(i)); }
+        for (std::size_t i = 0; i < listColumns.size(); ++i) { set.params.push_back(m_shape.firstOwn + static_cast<int>(i)); }
     }
-    const RowSet::Located row = m_list.locate(serial);
-    for (int i = 0; i < static_cast<int>(m_list.m_columns.size()); ++i) {
+    std::vector<StoredValue> values;
+    rows.storedValues(serial, values);
+    for (int i = 0; i < static_cast<int>(listColumns.size()); ++i) {
         if (set.params[static_cast<std::size_t>(i)] <= 0) { continue; }
-        const StoredValue v = m_list.stored(row, i);
+        const StoredValue& v = values[static_cast<std::size_t>(i)];
         const int at = set.params[static_cast<std::size_t>(i)];
         switch (v.storage) {
         case SQLITE_INTEGER: sqlite3_bind_int64(set.single.get(), at, v.integer); break;
@@ -852,131 +707,6 @@ bool SqliteRowSource::stepTest(Tests& tests)
     return rc == SQLITE_ROW;
 }
 
-void SqliteRowSource::resumeCursor()
-{
-    if (m_list.m_complete) { return; }
-    if (!m_reader) { raise(Err::ObjectClosed); }
-    openCursor();
-    m_list.m_cursor.checkDue = true;
-    if (m_list.m_count == 0) { return; }
-    sqlite3_stmt* statement = m_statement.get();
-    auto stepOrFail = [&] {
-        const int rc = sqlite3_step(statement);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            const int code = sqlite3_extended_errcode(m_reader);
-            const QString message = QString::fromUtf8(sqlite3_errmsg(m_reader));
-            m_list.finishCursor();
-            raiseSqliteError(code, message, m_db.Name());
-        }
-        return rc == SQLITE_ROW;
-    };
-    if (!m_list.keyed()) {
-        // A copy goes on after as many rows as it holds.
-        for (qint64 i = 0; i < m_list.m_count; ++i) {
-            if (!stepOrFail()) {
-                m_list.finishCursor();
-                m_list.m_complete = true;
-                return;
-            }
-        }
-        return;
-    }
-    // Read ahead as far again as the rows already listed.
-    m_list.m_readAhead = 2 * m_list.m_count;
-    // The file changed since the first rows were listed: rows listed already
-    // may stand anywhere after the place the list goes on from (another
-    // workstation moved them there). From now on they are told by their keys
-    // and not listed again; the rows left unread must then have theirs, where
-    // the file changed since they were counted.
-    if (m_list.m_stamp != m_list.m_firstStamp) { m_list.m_skipListed = true; }
-    if (!m_list.m_unread.empty() && m_list.m_stamp != m_list.m_unreadStamp) { m_list.readAllUnread(); }
-    const int first = static_cast<int>(m_list.m_columns.size());
-    std::vector<qint64> rowKeys(static_cast<std::size_t>(m_shape.width));
-    auto readKeys = [&] {
-        for (int ref = 0; ref < m_shape.width; ++ref) { rowKeys[static_cast<std::size_t>(ref)] = keyColumn(statement, first + ref); }
-    };
-    const qint64* last = &m_list.m_keys[static_cast<std::size_t>((m_list.m_count - 1) * m_shape.width)];
-    // The rows up to the last one listed are passed over; a row after it that
-    // is listed already (it moved in the order meanwhile) is passed over too.
-    bool passedLast = false;
-    if (!m_list.m_listed && m_list.m_parts->tail.isEmpty() && m_list.m_touched.empty() && m_list.m_rekeyed.empty()) {
-        // Straight to the place of the last row listed: where it still stands
-        // there, the rows before it are skipped by the engine, unread (or not
-        // read at all, where its order's values are known).
-        const QVariantList* kept = m_list.termsWhenListed(m_list.m_count - 1);
-        const std::optional<QVariantList> place = kept ? std::optional<QVariantList>(*kept) : std::nullopt;
-        if (!place || !seekCursor(*place, true)) { openCursor(m_list.m_count - 1); }
-        m_list.m_cursor.checkDue = true;
-        statement = m_statement.get();
-        if (stepOrFail()) {
-            readKeys();
-            passedLast = std::equal(rowKeys.begin(), rowKeys.end(), last);
-        }
-        if (passedLast) {
-            m_list.m_readAhead = 0;
-        } else {
-            // The rows moved: the rows listed already are told by their keys,
-            // which the rows left unread must then have.
-            m_list.readAllUnread();
-            if (place && seekCursor(*place, false)) {
-                // Every row from the place the last row listed had when it
-                // was listed, wherever that row stands now: those not listed
-                // yet come next. (Passing over the rows until that row is met
-                // again would pass over the rows it moved past.)
-                passedLast = true;
-                m_list.m_readAhead = 0;
-                m_list.m_skipListed = true;
-            } else {
-                openCursor();
-            }
-            m_list.m_cursor.checkDue = true;
-            statement = m_statement.get();
-        }
-    }
-    while (stepOrFail()) {
-        readKeys();
-        if (!passedLast) {
-            passedLast = std::equal(rowKeys.begin(), rowKeys.end(), last);
-            continue;
-        }
-        if (!m_list.serialOfKeys(rowKeys.data())) {
-            m_list.m_cursor.pending = true;
-            m_list.dropKeyIndex();
-            return;
-        }
-    }
-    m_list.dropKeyIndex();
-    if (passedLast) {
-        m_list.finishCursor();
-        m_list.m_complete = true;
-        return;
-    }
-    // The last row listed is gone or changed its keys: every row not listed
-    // yet comes after the others.
-    openCursor();
-    m_list.m_cursor.checkDue = true;
-    statement = m_statement.get();
-    while (stepOrFail()) {
-        readKeys();
-        if (!m_list.serialOfKeys(rowKeys.data())) {
-            m_list.m_cursor.pending = true;
-            m_list.dropKeyIndex();
-            return;
-        }
-    }
-    m_list.dropKeyIndex();
-    m_list.finishCursor();
-    m_list.m_complete = true;
-}
-
-bool SqliteRowSource::startReading()
-{
-    // The rows are read by statements made from the clauses: the statement
-    // as written must be one the engine runs.
-    if (m_shape.width > 0) { prepare(m_list.m_sql); }
-    return startCursor();
-}
-
 QHash<QString, FieldMeta> SqliteRowSource::fieldMeta(const QString& table)
 {
     return m_db.fieldMeta(table);
@@ -984,10 +714,7 @@ QHash<QString, FieldMeta> SqliteRowSource::fieldMeta(const QString& table)
 
 QStringList SqliteRowSource::columnNames(const QString& table) { return catalogue::columns(m_handle, table); }
 
-QVariant SqliteRowSource::cursorValue(int column) const
-{
-    return readColumn(m_statement.get(), column, m_list.m_columns[static_cast<std::size_t>(column)].type);
-}
+QVariant SqliteRowSource::cursorValue(int column, int type) const { return readColumn(m_statement.get(), column, type); }
 
 RowSource::Step SqliteRowSource::stepCursor()
 {
@@ -999,13 +726,12 @@ RowSource::Step SqliteRowSource::stepCursor()
 
 void SqliteRowSource::cursorKeys(qint64* keys) const { readKeys(m_statement.get(), keys); }
 
-void SqliteRowSource::completeRows()
-{
-    if (!cursorOpen()) { m_list.resumeCursor(); }
-    while (m_list.stepCursor(false)) {}
-}
+bool SqliteRowSource::writesUnseenByReader() const { return !sqlite3_get_autocommit(m_handle); }
 
-void SqliteRowSource::takeCursorRow(RowPage& page, qint64 serial) { takeRow(page, m_statement.get(), serial); }
+void SqliteRowSource::takeCursorRow(RowPage& page, qint64 serial, int count)
+{
+    takeRow(page, m_statement.get(), serial, count, m_shape.width > 0);
+}
 
 void SqliteRowSource::closeCursor() { m_statement.reset(); }
 
@@ -1072,12 +798,13 @@ void SqliteRowSource::eachKeys(const QString& sql, int first, const std::functio
 
 QString SqliteRowSource::condition(const QString& criteria) { return dialect::conditionToSqlite(criteria); }
 
-void SqliteRowSource::testRows(MatchSet& set, const QString& condition, long index, int step)
+void SqliteRowSource::testRows(MatchSet& set, const QString& condition, const std::vector<qint64>& serials,
+                               const CopiedRows& rows)
 {
-    Q_UNUSED(step);
     if (!set.tests) { set.tests = std::make_unique<Tests>(); }
-    const qint64 serial = m_list.serialAt(index);
-    set.state[static_cast<std::size_t>(serial)] = meets(static_cast<Tests&>(*set.tests), condition, serial) ? 1 : 0;
+    for (const qint64 serial : serials) {
+        set.state[static_cast<std::size_t>(serial)] = meets(static_cast<Tests&>(*set.tests), condition, serial, rows) ? 1 : 0;
+    }
 }
 
 bool SqliteRowSource::firstRow(const QString& sql, std::vector<qint64>& keys, QVariantList& leading)

@@ -5,7 +5,6 @@
 // rows moves along on as the caller goes. Values are kept as SQLite gave them
 // (RowSet's cells), converted only when a field is read.
 
-#include "platform/dao/RowSet.h"
 #include "platform/dao/RowSource.h"
 
 #include <map>
@@ -20,7 +19,7 @@ namespace dao::detail {
 
 class SqliteRowSource final : public RowSource {
 public:
-    SqliteRowSource(RowSet& list, Database& db, const QVariantMap& params);
+    SqliteRowSource(Database& db, const QVariantMap& params);
     ~SqliteRowSource() override;
 
     QString storeStatement(const QString& sql) override;
@@ -33,28 +32,38 @@ public:
     std::optional<TableKeys> tableKeys(const QList<sqltext::TableReference>& refs, const QString& from,
                                        const QString& selectList) override;
     std::optional<std::vector<store::ResultColumn>> describeRowsByKey(const QString& sql) override;
-    bool startReading() override;
-    void readCopy() override;
+    bool firstRowsOnOwn() const override { return true; }
+    std::unique_ptr<RowReading> readOnOwn(const QString& sql) override;
+    bool openReader() override;
+    void dropReader() override { m_reader = nullptr; }
+    void lookWithCursor() override {}
+    bool tookLook() override { return false; }
+    bool lookDue() override { return false; }
     void nameAsWritten(std::vector<Column>&, const std::optional<sqltext::SelectParts>&, const QString&) override {}
     bool askingIsCheap() const override { return true; }
     bool describesColumns() const override { return false; }
     QHash<QString, FieldMeta> fieldMeta(const QString& table) override;
     QStringList columnNames(const QString& table) override;
 
+    bool hasReader() const override { return m_reader != nullptr; }
+    void openCursor(const QString& sql, qint64 skip, const QVariantMap& bound) override;
+    bool seeksPlace() const override { return true; }
+    bool standsOnRow() const override;
+    std::optional<QVariantList> rowOnReader(const QStringList& columns, const QString& from, const qint64* keys) override;
     bool cursorOpen() const override { return m_statement != nullptr; }
-    QVariant cursorValue(int column) const override;
+    QVariant cursorValue(int column, int type) const override;
+    std::vector<store::ResultColumn> cursorColumns() const override;
     bool readsOn() const override { return true; }
     Step stepCursor() override;
     void cursorKeys(qint64* keys) const override;
-    void resumeCursor() override;
-    void completeRows() override;
-    void takeCursorRow(RowPage& page, qint64 serial) override;
-    void keepLastPlace() override;
+    void takeCursorRow(RowPage& page, qint64 serial, int count) override;
     void closeCursor() override;
     const void* readerKey() const override { return m_reader; }
     void takeDefinitions() override;
     void releaseStatements() override;
     bool readsRestAtOnce() const override { return false; }
+    bool writesUnseenByReader() const override;
+    std::unique_ptr<RowReading> readBesideCursor(const QString&, qint64, bool) override { return nullptr; }
 
     bool givesEngineTypes() const override { return false; }
     void readByKeys(KeyedRows& wanted, RowPage& page) override;
@@ -69,7 +78,9 @@ public:
     void eachKeys(const QString& sql, int first, const std::function<bool(const qint64*)>& take) override;
     QString condition(const QString& criteria) override;
     bool rowMeets(MatchSet& set, const QString& condition, const qint64* keys) override;
-    void testRows(MatchSet& set, const QString& condition, long index, int step) override;
+    std::size_t rowsTestedTogether() const override { return 1; }
+    void testRows(MatchSet& set, const QString& condition, const std::vector<qint64>& serials,
+                  const CopiedRows& rows) override;
     bool firstRow(const QString& sql, std::vector<qint64>& keys, QVariantList& leading) override;
     std::optional<qint64> countBy(const QString& sql, const QVariantMap& bound) override;
     std::vector<qint64> keysInOrder(QString sql, qint64 offset, qint64 count) override;
@@ -83,6 +94,7 @@ private:
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
     struct Tests;
+    class Reading;
 
     [[noreturn]] void fail() const;
     Statement prepare(const QString& sql) const;
@@ -93,7 +105,8 @@ private:
     // false where it cannot be.
     bool expandView(TableKeys& keys, const QString& from, const QString& selectList);
     static std::vector<store::ResultColumn> describedColumns(sqlite3_stmt* statement, int count);
-    void describeColumns(sqlite3_stmt* statement, int count);
+    // The columns of a statement, with the types of expressions SQLite does not tell.
+    std::vector<store::ResultColumn> describe(sqlite3_stmt* statement) const;
     // The types of the first `count` columns that SQLite does not tell (an
     // aggregate of a column, a date expression).
     void computeExpressionTypes(std::vector<store::ResultColumn>& columns, std::size_t count) const;
@@ -101,23 +114,6 @@ private:
     // with; nothing for what is no such column.
     std::optional<std::pair<int, int>> declaredTypeOf(const QString& column) const;
 
-    // The list read as the caller goes.
-    bool startCursor();
-    // A copy read on the reading connection from its first row; false when
-    // it is read on the database's own connection instead.
-    bool startCopyOnReader();
-    // From row `offset` of the list on, when not -1.
-    void openCursor(qint64 offset = -1);
-    // From the place in the order that `values` (the values of the order's
-    // terms) hold on: the rows there, in order. With `throughIndex`, only
-    // where the first term bounds a range of the rows; false when it does not
-    // or the rows cannot be compared term by term.
-    bool seekCursor(const QVariantList& values, bool throughIndex);
-    // Makes the moving statement; its callers have it let go after a while (scheduleRelease).
-    void prepareCursor(const QString& sql, const QVariantMap& params);
-    // Lists the row the statement stands on (its keys, or its values in the
-    // copy); with `keepValues`, a keyed row's values are kept with the pages.
-    qint64 listRow(sqlite3_stmt* statement, bool keepValues);
     // The keys of the row the statement stands on (its last columns).
     void readKeys(sqlite3_stmt* statement, qint64* keys) const;
 
@@ -126,10 +122,9 @@ private:
     // The values of the row the statement stands on (the list's columns, or
     // the first `count`) into `page`, as row `serial` where the page is of a
     // keyed list.
-    void takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial);
-    void takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial, int count, bool keyed);
+    static void takeRow(RowPage& page, sqlite3_stmt* statement, qint64 serial, int count, bool keyed);
     // Whether a copy's row meets the condition.
-    bool meets(Tests& tests, const QString& condition, qint64 serial);
+    bool meets(Tests& tests, const QString& condition, qint64 serial, const CopiedRows& rows);
     bool stepTest(Tests& tests);
 
     sqlite3* m_handle = nullptr;
