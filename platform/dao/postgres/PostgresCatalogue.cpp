@@ -360,6 +360,7 @@ void PostgresConnection::forgetDefinitions()
     m_relations.clear();
     m_schemaLearnt = false;
     m_knownColumns.clear();
+    m_columnNames.clear();
     m_aggregateTypes.clear();
     m_writtenColumns.clear();
     m_writtenColumnsRead = false;
@@ -671,6 +672,19 @@ QStringList PostgresConnection::columnNames(const QString& table)
     return textColumn("SELECT column_name::text FROM information_schema.columns WHERE table_schema = current_schema() "
                       "AND table_name = lower($1) AND column_name <> $2 ORDER BY ordinal_position",
                       {table.toUtf8(), QByteArray(kHiddenKey)});
+}
+
+QStringList PostgresConnection::keptColumnNames(const QString& table)
+{
+    const QString folded = table.toLower();
+    if (const auto kept = m_columnNames.constFind(folded); kept != m_columnNames.cend()) { return *kept; }
+    const QStringList names = columnNames(table);
+    // Read inside a transaction, they may go with it.
+    if (!m_conn || PQtransactionStatus(m_conn->pg) != PQTRANS_IDLE || m_conn->beginKept()) { return names; }
+    constexpr qsizetype kMostKept = 256;
+    if (m_columnNames.size() >= kMostKept) { m_columnNames.clear(); }
+    m_columnNames.insert(folded, names);
+    return names;
 }
 
 } // namespace dao::server

@@ -173,6 +173,10 @@ public:
     bool askedWithin(qint64 milliseconds) const override;
     QStringList tableNames() override;
     QStringList columnNames(const QString& table) override;
+    // The same, as read outside a transaction (as every workstation sees
+    // them), kept until the definitions change: a list's finds ask for them
+    // as each list is opened.
+    QStringList keptColumnNames(const QString& table);
     QStringList objectNames(store::ObjectKind kind) override;
     bool hasObject(store::ObjectKind kind, const QString& name) override;
     // The server keeps a name folded to lower case, as it finds it.
@@ -322,6 +326,7 @@ private:
     bool m_relationsSettled = false;
     bool m_schemaLearnt = false;
     QHash<QString, std::vector<store::ResultColumn>> m_knownColumns;
+    QHash<QString, QStringList> m_columnNames;   // by table in lower case (keptColumnNames)
     QHash<QString, std::vector<int>> m_aggregateTypes;
     QSet<QString> m_neverNull;   // table and column in lower case, joined by a character no name holds
     // Table and column in lower case, joined by a character no name holds: the name as written.

@@ -596,7 +596,7 @@ QHash<QString, FieldMeta> ServerRowSource::fieldMeta(const QString& table)
     return m_db.fieldMeta(table);
 }
 
-QStringList ServerRowSource::columnNames(const QString& table) { return server().columnNames(table); }
+QStringList ServerRowSource::columnNames(const QString& table) { return server::serverOf(m_db)->keptColumnNames(table); }
 
 bool ServerRowSource::readsOn() const
 {
