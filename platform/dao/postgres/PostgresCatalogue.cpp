@@ -54,6 +54,15 @@ bool PostgresConnection::hasObject(store::ObjectKind kind, const QString& name)
 
 std::optional<QString> PostgresConnection::objectName(const QString& name, bool* isView)
 {
+    // A table or view of the schema as learnt outside a transaction is
+    // there without asking again (one dropped since fails as its rows are
+    // read, as 3078 too); any other name is asked for, as another
+    // workstation may have made it since.
+    learnSchema();
+    if (const auto learnt = m_listables.constFind(name.toLower()); m_relationsSettled && learnt != m_listables.cend()) {
+        if (isView) { *isView = *learnt; }
+        return name.toLower();
+    }
     const QString kind = relationKind(name);
     if (kind != QLatin1String("table") && kind != QLatin1String("view")) { return std::nullopt; }
     if (isView) { *isView = kind == QLatin1String("view"); }
@@ -204,6 +213,7 @@ void PostgresConnection::learnSchema()
         0, nullptr));
     if (!succeeded(result.r)) { raiseResultError(result.r, m_conn->pg, QStringLiteral("SELECT")); }
     m_relations.clear();
+    m_listables.clear();
     m_neverNull.clear();
     for (int row = 0; row < PQntuples(result.r); ++row) {
         const char kind = *PQgetvalue(result.r, row, 0);
@@ -224,6 +234,7 @@ void PostgresConnection::learnSchema()
             const char relkind = *PQgetvalue(result.r, row, 3);
             if ((relkind == 'r' || relkind == 'p') && !m_counters.contains(name)) { m_counters.insert(name, QString()); }
             if (relkind == 'r' || relkind == 'p' || relkind == 'v' || relkind == 'm') {
+                m_listables.insert(name, relkind == 'v' || relkind == 'm');
                 m_rowKeys.insert(name, PQgetisnull(result.r, row, 4) ? QString()
                                                                      : QString::fromUtf8(PQgetvalue(result.r, row, 4)));
             }
@@ -358,6 +369,7 @@ void PostgresConnection::forgetDefinitions()
     m_counters.clear();
     m_countersGiven.clear();
     m_relations.clear();
+    m_listables.clear();
     m_schemaLearnt = false;
     m_knownColumns.clear();
     m_columnNames.clear();

@@ -323,6 +323,8 @@ private:
     // transaction (so that every workstation sees them), and whether the
     // schema was learnt since the definitions last changed.
     QSet<QString> m_relations;
+    // The tables and views among them (true for a view), as learnt.
+    QHash<QString, bool> m_listables;
     bool m_relationsSettled = false;
     bool m_schemaLearnt = false;
     QHash<QString, std::vector<store::ResultColumn>> m_knownColumns;

@@ -1731,8 +1731,9 @@ TEST_P(ServerRoundTrips, AListingAFindAndASaveTakeAFewWhateverTheTablesSizeAndAW
     EXPECT_LE(small.walk, 2u * (201u / 512u + 1u) + 40u);
 }
 
-// A window's lists over one table, each searched as it opens: the table's
-// key and its columns are known once the first list read them.
+// A window's lists over one table, each searched as it opens: the table,
+// its key and its columns are known once the first list read them, whether
+// a list names the table or a statement over it.
 TEST_P(ServerRoundTrips, ListsOpenedAndSearchedOneAfterTheOtherAskNothingOfTheCatalogueAgain)
 {
     measure(300);
@@ -1750,8 +1751,10 @@ TEST_P(ServerRoundTrips, ListsOpenedAndSearchedOneAfterTheOtherAskNothingOfTheCa
         const char* source;
         const char* criteria;
         int found;
-    } lists[] = {{"SELECT * FROM Customers ORDER BY CustNum", "LastName = 'Name00009'", 9},
-                 {"SELECT CustNum, LastName FROM Customers WHERE CustNum > 5 ORDER BY LastName DESC", "CustNum = 8", 8}};
+    } lists[] = {{"Customers", "LastName = 'Name00150'", 150},
+                 {"SELECT * FROM Customers ORDER BY CustNum", "LastName = 'Name00009'", 9},
+                 {"SELECT CustNum, LastName FROM Customers WHERE CustNum > 5 ORDER BY LastName DESC", "CustNum = 8", 8},
+                 {"Customers", "Balance > 2.5", 251}};
     std::vector<quint64> trips;
     for (const auto& list : lists) {
         trips.push_back(openAndFind(QString::fromLatin1(list.source), QString::fromLatin1(list.criteria), list.found));
@@ -1762,6 +1765,7 @@ TEST_P(ServerRoundTrips, ListsOpenedAndSearchedOneAfterTheOtherAskNothingOfTheCa
         // on from that row after a look, and the row's values.
         EXPECT_LE(trips[i], 7u) << lists[i].source << " " << lists[i].criteria;
     }
+    EXPECT_EQ(trips[0], trips[1]) << "a table by its name, a statement over it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServerRoundTrips, ::testing::Values(Store::Server), storeName);

@@ -310,4 +310,26 @@ TEST_P(Workstations, ATransactionWaitsForAnotherWorkstationsWriteToEnd)
     if (workspace) { workspace->Close(); }
 }
 
+// A table opened by its name is the one there now: made by another
+// workstation after this one read the tables, or dropped by it after this
+// one read them again.
+TEST_P(Workstations, ATableMadeOrDroppedElsewhereIsSeenAsItIsOpenedByItsName)
+{
+    EXPECT_FALSE(db->OpenRecordset(QStringLiteral("Customers"))->EOF_());
+    other->Execute(QStringLiteral("CREATE TABLE Extras (ExtraID LONG PRIMARY KEY, Label TEXT(20))"), dbFailOnError);
+    other->Execute(QStringLiteral("INSERT INTO Extras (ExtraID, Label) VALUES (1, 'dish')"), dbFailOnError);
+    {
+        auto extras = db->OpenRecordset(QStringLiteral("Extras"));
+        ASSERT_FALSE(extras->EOF_());
+        EXPECT_EQ(extras->Fields(QStringLiteral("Label")).Value().toString(), QStringLiteral("dish"));
+    }
+    // A definition of this workstation's own: the tables are read again, the new one with them.
+    db->Execute(QStringLiteral("CREATE TABLE Mine (MineID LONG PRIMARY KEY)"), dbFailOnError);
+    EXPECT_FALSE(db->OpenRecordset(QStringLiteral("Extras"))->EOF_());
+    other->Execute(QStringLiteral("DROP TABLE Extras"), dbFailOnError);
+    EXPECT_EQ(errorNumberOf([&] { db->OpenRecordset(QStringLiteral("Extras")); }), Err::NoSuchObject);
+    EXPECT_EQ(errorNumberOf([&] { db->OpenRecordset(QStringLiteral("Extras"), dbOpenSnapshot); }), Err::NoSuchObject);
+    EXPECT_FALSE(db->OpenRecordset(QStringLiteral("Customers"))->EOF_());
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, Workstations, everyStore(), storeName);
