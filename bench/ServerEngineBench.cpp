@@ -325,19 +325,18 @@ void BM_BareLibpqListingFirstScreen(benchmark::State& state)
 BENCHMARK(BM_BareLibpqListingFirstScreen)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the engine cannot leave out of the same screen: each row's key with
-// it (a dynaset's rows are told by their keys) and in its order after the
-// listing's own (the same rows in the same order on every reading), the
-// rows read through a cursor in a read-only transaction that sees one moment
-// of the data (the list goes on from there), and that moment's snapshot
-// (other workstations' writes are told by it). One exchange, as the reading
-// connection sends them, the transaction's end sent without waiting and
-// answered in the next one.
+// it (a dynaset's rows are told by their keys; a serial number is unique, so
+// the order need not go on by the key), the rows read through a cursor in a
+// read-only transaction that sees one moment of the data (the list goes on
+// from there), and that moment's snapshot (other workstations' writes are
+// told by it). One exchange, as the reading connection sends them, the
+// transaction's end sent without waiting and answered in the next one.
 void BM_BareLibpqListingFirstScreenInCursor(benchmark::State& state)
 {
     Server* s = serverOrSkip(state, QStringLiteral("units%1").arg(state.range(0)));
     if (!s) { return; }
     const QByteArray declare = QStringLiteral("DECLARE c NO SCROLL CURSOR FOR SELECT *, unitid AS k FROM units%1 "
-                                              "WHERE status = 'In stock' ORDER BY serialnum, unitid")
+                                              "WHERE status = 'In stock' ORDER BY serialnum")
                                    .arg(state.range(0))
                                    .toUtf8();
     const char* const commands[] = {"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", "SELECT pg_current_snapshot()::text",

@@ -208,6 +208,11 @@ void PostgresConnection::learnSchema()
         "AND a.attnotnull AND a.atttypid IN (20, 21, 23) AND (a.attname = '__qz_key' OR i.indexrelid IS NOT NULL) "
         "ORDER BY a.attname = '__qz_key' DESC, i.indisprimary DESC, a.attnum LIMIT 1) k ON true "
         "WHERE n.nspname = current_schema() "
+        "UNION ALL SELECT 'u', c.oid::text, c.relname::text, NULL, a.attname::text, NULL, NULL "
+        "FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = i.indkey[0] "
+        "WHERE n.nspname = current_schema() AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL "
+        "AND i.indexprs IS NULL AND a.attnotnull "
         "UNION ALL SELECT 't', t.oid::text, t.typname::text, NULL, NULL, NULL, NULL FROM pg_type t "
         "WHERE t.typrelid = 0 AND t.typcategory <> 'A'",
         0, nullptr));
@@ -215,6 +220,7 @@ void PostgresConnection::learnSchema()
     m_relations.clear();
     m_listables.clear();
     m_neverNull.clear();
+    m_uniqueAlone.clear();
     for (int row = 0; row < PQntuples(result.r); ++row) {
         const char kind = *PQgetvalue(result.r, row, 0);
         if (kind == 'c') {
@@ -238,6 +244,9 @@ void PostgresConnection::learnSchema()
                 m_rowKeys.insert(name, PQgetisnull(result.r, row, 4) ? QString()
                                                                      : QString::fromUtf8(PQgetvalue(result.r, row, 4)));
             }
+        } else if (kind == 'u') {
+            m_uniqueAlone.insert(QString::fromUtf8(PQgetvalue(result.r, row, 2)) + u'\x1f'
+                                 + QString::fromUtf8(PQgetvalue(result.r, row, 4)).toLower());
         } else if (kind == 't') {
             m_typeNames.insert(QByteArray(PQgetvalue(result.r, row, 1)).toUInt(),
                                QString::fromUtf8(PQgetvalue(result.r, row, 2)));
@@ -274,6 +283,12 @@ bool PostgresConnection::neverNull(const QString& table, const QString& column)
     // As learnt already: a statement is not held up by a reading of the schema.
     if (!m_schemaLearnt) { return false; }
     return m_neverNull.contains(table.toLower() + u'\x1f' + column.toLower());
+}
+
+bool PostgresConnection::uniqueAlone(const QString& table, const QString& column)
+{
+    learnSchema();
+    return m_relationsSettled && m_uniqueAlone.contains(table.toLower() + u'\x1f' + column.toLower());
 }
 
 int PostgresConnection::columnEngineType(const QString& table, const QString& column)

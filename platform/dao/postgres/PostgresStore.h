@@ -288,6 +288,11 @@ public:
     // Whether a table's column (names as written, unquoted) is declared
     // never to hold Null, as learnt of the schema (false before it is learnt).
     bool neverNull(const QString& table, const QString& column);
+    // Whether a table's column (names as the server keeps them, either
+    // case) is never Null and unique by itself (an index of it alone, for
+    // every row), as learnt of the schema outside a transaction; false
+    // where that cannot be told without asking.
+    bool uniqueAlone(const QString& table, const QString& column);
     // The engine's type of a table's column as its comment names it; 0 when unknown.
     int columnEngineType(const QString& table, const QString& column);
 
@@ -331,6 +336,7 @@ private:
     QHash<QString, QStringList> m_columnNames;   // by table in lower case (keptColumnNames)
     QHash<QString, std::vector<int>> m_aggregateTypes;
     QSet<QString> m_neverNull;   // table and column in lower case, joined by a character no name holds
+    QSet<QString> m_uniqueAlone;   // the same, for uniqueAlone
     // Table and column in lower case, joined by a character no name holds: the name as written.
     QHash<QString, QString> m_writtenColumns;
     bool m_writtenColumnsRead = false;
