@@ -583,12 +583,14 @@ QString RowSet::listOrder()
         const QString column = unbracketed(m.captured(2));
         const sqltext::TableReference& table = m_tables.front();
         // Not a name the select list gives another value.
-        const QList<sqltext::SelectItem> items = sqltext::selectItems(m_parts->selectList);
-        const bool alias = std::any_of(items.begin(), items.end(), [&](const sqltext::SelectItem& item) {
-            return item.alias.compare(column, Qt::CaseInsensitive) == 0;
-        });
-        if (m.hasMatch() && !alias && (qualifier.isEmpty() || qualifier.compare(table.name, Qt::CaseInsensitive) == 0)
-            && m_rowSource->tellsRowsApart(table.table, column)) {
+        auto isAlias = [&] {
+            const QList<sqltext::SelectItem> items = sqltext::selectItems(m_parts->selectList);
+            return std::any_of(items.begin(), items.end(), [&](const sqltext::SelectItem& item) {
+                return item.alias.compare(column, Qt::CaseInsensitive) == 0;
+            });
+        };
+        if (m.hasMatch() && (qualifier.isEmpty() || qualifier.compare(table.name, Qt::CaseInsensitive) == 0)
+            && m_rowSource->tellsRowsApart(table.table, column) && !isAlias()) {
             return order;
         }
     }
