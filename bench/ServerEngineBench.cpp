@@ -236,11 +236,14 @@ void BM_ServerOpenAndFindFirst(benchmark::State& state)
 {
     Server* s = serverOrSkip(state, QStringLiteral("customers100000"));
     if (!s) { return; }
+    const quint64 tripsBefore = s->db->serverRoundTrips();
     for (auto _ : state) {
         auto rs = s->db->OpenRecordset(QStringLiteral("Customers100000"), dao::dbOpenDynaset);
         rs->FindFirst(QStringLiteral("LastName = 'Name99990'"));
         benchmark::DoNotOptimize(rs->Fields(0).Value());
     }
+    state.counters["round_trips"] =
+        benchmark::Counter(double(s->db->serverRoundTrips() - tripsBefore), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ServerOpenAndFindFirst)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -256,6 +259,32 @@ void BM_BareLibpqFindFirst(benchmark::State& state)
 }
 BENCHMARK(BM_BareLibpqFindFirst)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What the engine cannot leave out of the same find: a dynaset stands on its
+// first row once open, the row found is the first in the list's order (by
+// the key here), not any that matches, and its place in the list is counted
+// (the rows before it) so that the list can go on from it. Three waits.
+void BM_BareLibpqFindFirstInOrder(benchmark::State& state)
+{
+    Server* s = serverOrSkip(state, QStringLiteral("customers100000"));
+    if (!s) { return; }
+    for (auto _ : state) {
+        PGresult* first = query(s->bare, "SELECT * FROM customers100000 ORDER BY custnum LIMIT 1");
+        if (PQntuples(first) > 0) { benchmark::DoNotOptimize(QByteArray(PQgetvalue(first, 0, 0))); }
+        PQclear(first);
+        PGresult* found =
+            query(s->bare, "SELECT * FROM customers100000 WHERE lastname = 'Name99990' ORDER BY custnum LIMIT 1");
+        if (PQntuples(found) > 0) {
+            const char* const key[] = {PQgetvalue(found, 0, 0)};
+            PGresult* place = query(s->bare, "SELECT count(*) FROM customers100000 WHERE custnum < $1", 1, key);
+            benchmark::DoNotOptimize(QByteArray(PQgetvalue(place, 0, 0)));
+            PQclear(place);
+            benchmark::DoNotOptimize(QByteArray(PQgetvalue(found, 0, 0)));
+        }
+        PQclear(found);
+    }
+}
+BENCHMARK(BM_BareLibpqFindFirstInOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A listing's first screen: the first 40 units in stock by serial number.
 void BM_ServerListingFirstScreen(benchmark::State& state)
 {
@@ -263,6 +292,7 @@ void BM_ServerListingFirstScreen(benchmark::State& state)
     if (!s) { return; }
     const QString sql =
         QStringLiteral("SELECT * FROM Units%1 WHERE Status = 'In stock' ORDER BY SerialNum").arg(state.range(0));
+    const quint64 tripsBefore = s->db->serverRoundTrips();
     for (auto _ : state) {
         auto rs = s->db->OpenRecordset(sql, dao::dbOpenDynaset);
         for (int i = 0; i < 40 && !rs->EOF_(); ++i, rs->MoveNext()) {
@@ -271,6 +301,8 @@ void BM_ServerListingFirstScreen(benchmark::State& state)
             benchmark::DoNotOptimize(rs->Fields(5).Value());
         }
     }
+    state.counters["round_trips"] =
+        benchmark::Counter(double(s->db->serverRoundTrips() - tripsBefore), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ServerListingFirstScreen)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -291,6 +323,57 @@ void BM_BareLibpqListingFirstScreen(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareLibpqListingFirstScreen)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the engine cannot leave out of the same screen: each row's key with
+// it (a dynaset's rows are told by their keys; a serial number is unique, so
+// the order need not go on by the key), the rows read through a cursor in a
+// read-only transaction that sees one moment of the data (the list goes on
+// from there), and that moment's snapshot (other workstations' writes are
+// told by it). One exchange, as the reading connection sends them, the
+// transaction's end sent without waiting and answered in the next one.
+void BM_BareLibpqListingFirstScreenInCursor(benchmark::State& state)
+{
+    Server* s = serverOrSkip(state, QStringLiteral("units%1").arg(state.range(0)));
+    if (!s) { return; }
+    const QByteArray declare = QStringLiteral("DECLARE c NO SCROLL CURSOR FOR SELECT *, unitid AS k FROM units%1 "
+                                              "WHERE status = 'In stock' ORDER BY serialnum")
+                                   .arg(state.range(0))
+                                   .toUtf8();
+    const char* const commands[] = {"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", "SELECT pg_current_snapshot()::text",
+                                    declare.constData(), "FETCH FORWARD 64 FROM c"};
+    // Every answer of one sync: each command's result, then the sync's.
+    auto answered = [&](int commandsSent, auto take) {
+        for (int i = 0; i < commandsSent; ++i) {
+            PGresult* r = PQgetResult(s->bare);
+            take(i, r);
+            PQclear(r);
+            while (PGresult* end = PQgetResult(s->bare)) { PQclear(end); }
+        }
+        PQclear(PQgetResult(s->bare));   // the sync
+    };
+    PQenterPipelineMode(s->bare);
+    bool commitSent = false;
+    for (auto _ : state) {
+        for (const char* command : commands) { PQsendQueryParams(s->bare, command, 0, nullptr, nullptr, nullptr, nullptr, 0); }
+        PQpipelineSync(s->bare);
+        if (commitSent) { answered(1, [](int, PGresult*) {}); }
+        answered(4, [&](int i, PGresult* r) {
+            if (i != 3) { return; }
+            for (int row = 0; row < 40 && row < PQntuples(r); ++row) {
+                benchmark::DoNotOptimize(QVariant(QByteArray(PQgetvalue(r, row, 0)).toInt()));
+                benchmark::DoNotOptimize(QVariant(QString::fromUtf8(PQgetvalue(r, row, 1))));
+                benchmark::DoNotOptimize(QVariant(QByteArray(PQgetvalue(r, row, 5))));
+                benchmark::DoNotOptimize(QByteArray(PQgetvalue(r, row, 6)).toLongLong());
+            }
+        });
+        PQsendQueryParams(s->bare, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQpipelineSync(s->bare);
+        commitSent = true;
+    }
+    if (commitSent) { answered(1, [](int, PGresult*) {}); }
+    PQexitPipelineMode(s->bare);
+}
+BENCHMARK(BM_BareLibpqListingFirstScreenInCursor)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A search of the orders by the start of the customer's name, as typed into
 // a listing's search (a mix of cases), its first screen of rows in name

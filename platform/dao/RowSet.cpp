@@ -7,6 +7,7 @@
 #include "platform/dao/sqlite/SqliteValues.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <algorithm>
@@ -569,6 +570,31 @@ QString RowSet::listOrder()
             keys << m_keyExprs[ref];
         }
         return keys.join(QLatin1String(", "));
+    }
+    // An order by one column of the one table that holds each value once and
+    // never Null leaves no rows tied: the store need not sort by the key too.
+    if (m_width == 1 && !m_view) {
+        static const QRegularExpression byColumn(QStringLiteral("^\\s*(?:(\\w+|\\[[^\\]]+\\])\\.)?(\\w+|\\[[^\\]]+\\])"
+                                                                "(?:\\s+(?:ASC|DESC))?\\s*$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = byColumn.match(order);
+        auto unbracketed = [](const QString& name) {
+            return name.startsWith(u'[') ? name.mid(1, name.size() - 2) : name;
+        };
+        const QString qualifier = unbracketed(m.captured(1));
+        const QString column = unbracketed(m.captured(2));
+        const sqltext::TableReference& table = m_tables.front();
+        // Not a name the select list gives another value.
+        auto isAlias = [&] {
+            const QList<sqltext::SelectItem> items = sqltext::selectItems(m_parts->selectList);
+            return std::any_of(items.begin(), items.end(), [&](const sqltext::SelectItem& item) {
+                return item.alias.compare(column, Qt::CaseInsensitive) == 0;
+            });
+        };
+        if (m.hasMatch() && (qualifier.isEmpty() || qualifier.compare(table.name, Qt::CaseInsensitive) == 0)
+            && m_rowSource->tellsRowsApart(table.table, column) && !isAlias()) {
+            return order;
+        }
     }
     // Rows that the statement's order leaves tied follow their keys, in the
     // direction of its last term (the way an index of it is read), so that

@@ -422,6 +422,14 @@ public:
     // For leaving out joins that add no row.
     virtual bool wholeNumberColumns(const QString& table, const QStringList& columns) = 0;
     virtual bool holdsOneRowPerKey(const QString& table, const QStringList& columns) = 0;
+    // Whether a table's column (as the store names both) holds each value
+    // once and never Null, so that rows ordered by it alone never tie.
+    virtual bool tellsRowsApart(const QString& table, const QString& column)
+    {
+        Q_UNUSED(table);
+        Q_UNUSED(column);
+        return false;
+    }
 
 protected:
     RowSource(Database& db, const QVariantMap& params) : m_db(db), m_params(params) {}

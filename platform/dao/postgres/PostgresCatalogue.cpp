@@ -54,6 +54,15 @@ bool PostgresConnection::hasObject(store::ObjectKind kind, const QString& name)
 
 std::optional<QString> PostgresConnection::objectName(const QString& name, bool* isView)
 {
+    // A table or view of the schema as learnt outside a transaction is
+    // there without asking again (one dropped since fails as its rows are
+    // read, as 3078 too); any other name is asked for, as another
+    // workstation may have made it since.
+    learnSchema();
+    if (const auto learnt = m_listables.constFind(name.toLower()); m_relationsSettled && learnt != m_listables.cend()) {
+        if (isView) { *isView = *learnt; }
+        return name.toLower();
+    }
     const QString kind = relationKind(name);
     if (kind != QLatin1String("table") && kind != QLatin1String("view")) { return std::nullopt; }
     if (isView) { *isView = kind == QLatin1String("view"); }
@@ -199,12 +208,19 @@ void PostgresConnection::learnSchema()
         "AND a.attnotnull AND a.atttypid IN (20, 21, 23) AND (a.attname = '__qz_key' OR i.indexrelid IS NOT NULL) "
         "ORDER BY a.attname = '__qz_key' DESC, i.indisprimary DESC, a.attnum LIMIT 1) k ON true "
         "WHERE n.nspname = current_schema() "
+        "UNION ALL SELECT 'u', c.oid::text, c.relname::text, NULL, a.attname::text, NULL, NULL "
+        "FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = i.indkey[0] "
+        "WHERE n.nspname = current_schema() AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL "
+        "AND i.indexprs IS NULL AND a.attnotnull "
         "UNION ALL SELECT 't', t.oid::text, t.typname::text, NULL, NULL, NULL, NULL FROM pg_type t "
         "WHERE t.typrelid = 0 AND t.typcategory <> 'A'",
         0, nullptr));
     if (!succeeded(result.r)) { raiseResultError(result.r, m_conn->pg, QStringLiteral("SELECT")); }
     m_relations.clear();
+    m_listables.clear();
     m_neverNull.clear();
+    m_uniqueAlone.clear();
     for (int row = 0; row < PQntuples(result.r); ++row) {
         const char kind = *PQgetvalue(result.r, row, 0);
         if (kind == 'c') {
@@ -224,9 +240,13 @@ void PostgresConnection::learnSchema()
             const char relkind = *PQgetvalue(result.r, row, 3);
             if ((relkind == 'r' || relkind == 'p') && !m_counters.contains(name)) { m_counters.insert(name, QString()); }
             if (relkind == 'r' || relkind == 'p' || relkind == 'v' || relkind == 'm') {
+                m_listables.insert(name, relkind == 'v' || relkind == 'm');
                 m_rowKeys.insert(name, PQgetisnull(result.r, row, 4) ? QString()
                                                                      : QString::fromUtf8(PQgetvalue(result.r, row, 4)));
             }
+        } else if (kind == 'u') {
+            m_uniqueAlone.insert(QString::fromUtf8(PQgetvalue(result.r, row, 2)) + u'\x1f'
+                                 + QString::fromUtf8(PQgetvalue(result.r, row, 4)).toLower());
         } else if (kind == 't') {
             m_typeNames.insert(QByteArray(PQgetvalue(result.r, row, 1)).toUInt(),
                                QString::fromUtf8(PQgetvalue(result.r, row, 2)));
@@ -263,6 +283,12 @@ bool PostgresConnection::neverNull(const QString& table, const QString& column)
     // As learnt already: a statement is not held up by a reading of the schema.
     if (!m_schemaLearnt) { return false; }
     return m_neverNull.contains(table.toLower() + u'\x1f' + column.toLower());
+}
+
+bool PostgresConnection::uniqueAlone(const QString& table, const QString& column)
+{
+    learnSchema();
+    return m_relationsSettled && m_uniqueAlone.contains(table.toLower() + u'\x1f' + column.toLower());
 }
 
 int PostgresConnection::columnEngineType(const QString& table, const QString& column)
@@ -358,8 +384,10 @@ void PostgresConnection::forgetDefinitions()
     m_counters.clear();
     m_countersGiven.clear();
     m_relations.clear();
+    m_listables.clear();
     m_schemaLearnt = false;
     m_knownColumns.clear();
+    m_columnNames.clear();
     m_aggregateTypes.clear();
     m_writtenColumns.clear();
     m_writtenColumnsRead = false;
@@ -671,6 +699,19 @@ QStringList PostgresConnection::columnNames(const QString& table)
     return textColumn("SELECT column_name::text FROM information_schema.columns WHERE table_schema = current_schema() "
                       "AND table_name = lower($1) AND column_name <> $2 ORDER BY ordinal_position",
                       {table.toUtf8(), QByteArray(kHiddenKey)});
+}
+
+QStringList PostgresConnection::keptColumnNames(const QString& table)
+{
+    const QString folded = table.toLower();
+    if (const auto kept = m_columnNames.constFind(folded); kept != m_columnNames.cend()) { return *kept; }
+    const QStringList names = columnNames(table);
+    // Read inside a transaction, they may go with it.
+    if (!m_conn || PQtransactionStatus(m_conn->pg) != PQTRANS_IDLE || m_conn->beginKept()) { return names; }
+    constexpr qsizetype kMostKept = 256;
+    if (m_columnNames.size() >= kMostKept) { m_columnNames.clear(); }
+    m_columnNames.insert(folded, names);
+    return names;
 }
 
 } // namespace dao::server

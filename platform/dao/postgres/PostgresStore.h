@@ -173,6 +173,10 @@ public:
     bool askedWithin(qint64 milliseconds) const override;
     QStringList tableNames() override;
     QStringList columnNames(const QString& table) override;
+    // The same, as read outside a transaction (as every workstation sees
+    // them), kept until the definitions change: a list's finds ask for them
+    // as each list is opened.
+    QStringList keptColumnNames(const QString& table);
     QStringList objectNames(store::ObjectKind kind) override;
     bool hasObject(store::ObjectKind kind, const QString& name) override;
     // The server keeps a name folded to lower case, as it finds it.
@@ -284,6 +288,11 @@ public:
     // Whether a table's column (names as written, unquoted) is declared
     // never to hold Null, as learnt of the schema (false before it is learnt).
     bool neverNull(const QString& table, const QString& column);
+    // Whether a table's column (names as the server keeps them, either
+    // case) is never Null and unique by itself (an index of it alone, for
+    // every row), as learnt of the schema outside a transaction; false
+    // where that cannot be told without asking.
+    bool uniqueAlone(const QString& table, const QString& column);
     // The engine's type of a table's column as its comment names it; 0 when unknown.
     int columnEngineType(const QString& table, const QString& column);
 
@@ -319,11 +328,15 @@ private:
     // transaction (so that every workstation sees them), and whether the
     // schema was learnt since the definitions last changed.
     QSet<QString> m_relations;
+    // The tables and views among them (true for a view), as learnt.
+    QHash<QString, bool> m_listables;
     bool m_relationsSettled = false;
     bool m_schemaLearnt = false;
     QHash<QString, std::vector<store::ResultColumn>> m_knownColumns;
+    QHash<QString, QStringList> m_columnNames;   // by table in lower case (keptColumnNames)
     QHash<QString, std::vector<int>> m_aggregateTypes;
     QSet<QString> m_neverNull;   // table and column in lower case, joined by a character no name holds
+    QSet<QString> m_uniqueAlone;   // the same, for uniqueAlone
     // Table and column in lower case, joined by a character no name holds: the name as written.
     QHash<QString, QString> m_writtenColumns;
     bool m_writtenColumnsRead = false;

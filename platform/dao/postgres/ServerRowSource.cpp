@@ -434,7 +434,12 @@ QHash<QString, FieldMeta> ServerRowSource::fieldMeta(const QString& table)
     return m_db.fieldMeta(table);
 }
 
-QStringList ServerRowSource::columnNames(const QString& table) { return server().columnNames(table); }
+bool ServerRowSource::tellsRowsApart(const QString& table, const QString& column)
+{
+    return server::serverOf(m_db)->uniqueAlone(table, column);
+}
+
+QStringList ServerRowSource::columnNames(const QString& table) { return server::serverOf(m_db)->keptColumnNames(table); }
 
 bool ServerRowSource::readsOn() const
 {

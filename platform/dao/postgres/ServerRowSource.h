@@ -109,6 +109,7 @@ public:
     // orders are not told from the rows).
     bool wholeNumberColumns(const QString&, const QStringList&) override { return false; }
     bool holdsOneRowPerKey(const QString&, const QStringList&) override { return false; }
+    bool tellsRowsApart(const QString& table, const QString& column) override;
 
 private:
     struct Tests;

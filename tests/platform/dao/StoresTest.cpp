@@ -1731,6 +1731,43 @@ TEST_P(ServerRoundTrips, AListingAFindAndASaveTakeAFewWhateverTheTablesSizeAndAW
     EXPECT_LE(small.walk, 2u * (201u / 512u + 1u) + 40u);
 }
 
+// A window's lists over one table, each searched as it opens: the table,
+// its key and its columns are known once the first list read them, whether
+// a list names the table or a statement over it.
+TEST_P(ServerRoundTrips, ListsOpenedAndSearchedOneAfterTheOtherAskNothingOfTheCatalogueAgain)
+{
+    measure(300);
+    auto station = openStore();
+    auto openAndFind = [&](const QString& source, const QString& criteria, int found) {
+        const quint64 before = station->serverRoundTrips();
+        auto rs = station->OpenRecordset(source, dao::dbOpenDynaset);
+        rs->FindFirst(criteria);
+        EXPECT_FALSE(rs->NoMatch()) << criteria.toStdString();
+        EXPECT_EQ(custNum(*rs), found) << criteria.toStdString();
+        return station->serverRoundTrips() - before;
+    };
+    openAndFind(QStringLiteral("SELECT * FROM Customers ORDER BY CustNum"), QStringLiteral("LastName = 'Name00007'"), 7);
+    const struct {
+        const char* source;
+        const char* criteria;
+        int found;
+    } lists[] = {{"Customers", "LastName = 'Name00150'", 150},
+                 {"SELECT * FROM Customers ORDER BY CustNum", "LastName = 'Name00009'", 9},
+                 {"SELECT CustNum, LastName FROM Customers WHERE CustNum > 5 ORDER BY LastName DESC", "CustNum = 8", 8},
+                 {"Customers", "Balance > 2.5", 251}};
+    std::vector<quint64> trips;
+    for (const auto& list : lists) {
+        trips.push_back(openAndFind(QString::fromLatin1(list.source), QString::fromLatin1(list.criteria), list.found));
+    }
+    for (std::size_t i = 0; i < trips.size(); ++i) {
+        // The first rows with a look for other workstations' writes; the find
+        // after a look; the rows before the row found counted; the list read
+        // on from that row after a look, and the row's values.
+        EXPECT_LE(trips[i], 7u) << lists[i].source << " " << lists[i].criteria;
+    }
+    EXPECT_EQ(trips[0], trips[1]) << "a table by its name, a statement over it";
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ServerRoundTrips, ::testing::Values(Store::Server), storeName);
 
 TEST(ServerStore, ASecretNeverShowsInWhatIsToldAndNamesCannotAddOptions)

@@ -310,4 +310,78 @@ TEST_P(Workstations, ATransactionWaitsForAnotherWorkstationsWriteToEnd)
     if (workspace) { workspace->Close(); }
 }
 
+// A table opened by its name is the one there now: made by another
+// workstation after this one read the tables, or dropped by it after this
+// one read them again.
+TEST_P(Workstations, ATableMadeOrDroppedElsewhereIsSeenAsItIsOpenedByItsName)
+{
+    EXPECT_FALSE(db->OpenRecordset(QStringLiteral("Customers"))->EOF_());
+    other->Execute(QStringLiteral("CREATE TABLE Extras (ExtraID LONG PRIMARY KEY, Label TEXT(20))"), dbFailOnError);
+    other->Execute(QStringLiteral("INSERT INTO Extras (ExtraID, Label) VALUES (1, 'dish')"), dbFailOnError);
+    {
+        auto extras = db->OpenRecordset(QStringLiteral("Extras"));
+        ASSERT_FALSE(extras->EOF_());
+        EXPECT_EQ(extras->Fields(QStringLiteral("Label")).Value().toString(), QStringLiteral("dish"));
+    }
+    // A definition of this workstation's own: the tables are read again, the new one with them.
+    db->Execute(QStringLiteral("CREATE TABLE Mine (MineID LONG PRIMARY KEY)"), dbFailOnError);
+    EXPECT_FALSE(db->OpenRecordset(QStringLiteral("Extras"))->EOF_());
+    other->Execute(QStringLiteral("DROP TABLE Extras"), dbFailOnError);
+    EXPECT_EQ(errorNumberOf([&] { db->OpenRecordset(QStringLiteral("Extras")); }), Err::NoSuchObject);
+    EXPECT_EQ(errorNumberOf([&] { db->OpenRecordset(QStringLiteral("Extras"), dbOpenSnapshot); }), Err::NoSuchObject);
+    EXPECT_FALSE(db->OpenRecordset(QStringLiteral("Customers"))->EOF_());
+}
+
+// A listing ordered by a column that holds each value once: its rows in
+// that order, a row found far down in its place, and the rows another
+// workstation added in theirs once it is read again.
+TEST_P(Workstations, AListingByAColumnUniqueToEachRowListsAndPlacesItsRowsInThatOrder)
+{
+    db->Execute(QStringLiteral("CREATE UNIQUE INDEX ByName ON Customers (LastName)"), dbFailOnError);
+    const struct {
+        const char* select;
+        const char* order;
+    } lists[] = {{"SELECT * FROM Customers", "LastName"},
+                 {"SELECT * FROM Customers", "[Customers].[LastName] DESC"},
+                 {"SELECT c.* FROM Customers AS c", "c.LastName ASC"},
+                 {"SELECT CustNum, Balance AS LastName FROM Customers", "LastName DESC"}};
+    int added = 5000;
+    for (const auto& list : lists) {
+        const QString sql = QString::fromLatin1(list.select) + QStringLiteral(" WHERE CustNum > 10 ORDER BY ")
+                            + QString::fromLatin1(list.order);
+        SCOPED_TRACE(sql.toStdString());
+        auto inOrder = [&] {
+            QList<int> numbers;
+            for (auto copy = db->OpenRecordset(sql, dbOpenSnapshot); !copy->EOF_(); copy->MoveNext()) {
+                numbers << custNum(*copy);
+            }
+            return numbers;
+        };
+        const QList<int> expected = inOrder();
+        ASSERT_EQ(expected.size(), 990 + (added - 5000));
+
+        auto listing = db->OpenRecordset(sql, dbOpenDynaset);
+        listing->FindFirst(QStringLiteral("CustNum = %1").arg(expected[900]));
+        ASSERT_FALSE(listing->NoMatch());
+        EXPECT_EQ(custNum(*listing), expected[900]);
+        EXPECT_EQ(listing->AbsolutePosition(), 900);
+        listing->MovePrevious();
+        EXPECT_EQ(custNum(*listing), expected[899]);
+        listing->MoveNext();
+        listing->MoveNext();
+        EXPECT_EQ(custNum(*listing), expected[901]);
+        QList<int> walked;
+        for (listing->MoveFirst(); !listing->EOF_(); listing->MoveNext()) { walked << custNum(*listing); }
+        EXPECT_EQ(walked, expected);
+
+        other->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName, Balance) VALUES (%1, 'Late%1', %1)").arg(++added),
+                       dbFailOnError);
+        listing->Requery();
+        walked.clear();
+        for (; !listing->EOF_(); listing->MoveNext()) { walked << custNum(*listing); }
+        EXPECT_EQ(walked, inOrder());
+        EXPECT_TRUE(walked.contains(added));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, Workstations, everyStore(), storeName);
