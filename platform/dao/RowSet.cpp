@@ -210,6 +210,9 @@ struct RowSet::Layout {
     // What the rows told: good while the data stands at the stamp.
     std::optional<std::pair<quint64, std::vector<char>>> orderJoins;
     std::optional<std::pair<quint64, QString>> countSql;
+    // The store sorts every row before it gives the first (the plan follows
+    // the definitions, not the data).
+    bool sortsEveryRow = false;
 };
 
 std::shared_ptr<RowSet::Layout> RowSet::keptLayout(const Source& source, qint64 schema)
@@ -253,6 +256,13 @@ void RowSet::takeLayout(const Layout& layout)
     m_keysWithList = layout.keysWithList;
     m_columns = layout.columns;
     m_firstOwn = layout.firstOwn;
+}
+
+bool RowSet::sortsEveryRow() const { return m_layout && m_layout->sortsEveryRow; }
+
+void RowSet::noteSortsEveryRow()
+{
+    if (m_layout) { m_layout->sortsEveryRow = true; }
 }
 
 void RowSet::keepLayout()

@@ -265,6 +265,11 @@ private:
     // false when none is known yet (keepLayout keeps the one worked out).
     bool useKeptLayout(qint64 schema);
     void keepLayout();
+    // Whether the store was found to sort every row of the statement before
+    // it gives the first (a list over it then lists its keys alone, at once),
+    // under the same definitions; and noting that it was.
+    bool sortsEveryRow() const;
+    void noteSortsEveryRow();
     qint64 m_schema = -1;                  // the schema version the layout was worked out on
     int m_firstOwn = 0;                    // the number the layer's own parameters start at
     std::shared_ptr<Layout> m_layout;      // the layout kept for the next lists
