@@ -829,7 +829,7 @@ std::optional<qint64> RowSet::listNextRow()
         return cursorOpen();
     };
     if (!m_rowSource->readsOn() && !stopped()) { return std::nullopt; }
-    std::array<qint64, kMostTables> keys{};
+    std::array<qint64, kMostTables> keys;   // the row's `m_width` keys, once read
     for (;;) {
         if (m_cursor.pending) {
             m_cursor.pending = false;

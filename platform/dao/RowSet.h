@@ -120,6 +120,8 @@ public:
     // they stand).
     void visit(bool straight)
     {
+        // A copy shows the values it read: nothing is asked for before they are.
+        if (!keyed()) { return; }
         // The first row the list shows as it opens: they were asked for as it opened.
         const bool first = !std::exchange(m_visited, true);
         if ((straight || first) && !m_sinceAsked.hasExpired(kMillisecondsBetweenAsking)) { return; }
