@@ -249,6 +249,18 @@ void BM_BareSqliteFindNextLoopListingEvery(benchmark::State& state)
 }
 BENCHMARK(BM_BareSqliteFindNextLoopListingEvery)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// A 50,000-row dynaset with a row just added to it (the caller's transaction
+// undoes the add).
+std::shared_ptr<dao::Recordset> listWithRowAdded(dao::Database& db)
+{
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum <= 50000 ORDER BY LastName"));
+    rs->AddNew();
+    rs->Fields(0).setValue(kRows + 1);
+    rs->Fields(1).setValue(QStringLiteral("Added"));
+    rs->Update();
+    return rs;
+}
+
 // Going to the row just added on a 50,000-row dynaset of which only the first
 // row was read (the add is undone after each run). The add and the undo around
 // each timed step take a thousand times as long as the step: a fixed count of
@@ -261,11 +273,7 @@ void BM_RecordsetBookmarkLastModified(benchmark::State& state)
         state.PauseTiming();
         {
             dao::Transaction transaction(*db);
-            auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum <= 50000 ORDER BY LastName"));
-            rs->AddNew();
-            rs->Fields(0).setValue(kRows + 1);
-            rs->Fields(1).setValue(QStringLiteral("Added"));
-            rs->Update();
+            auto rs = listWithRowAdded(*db);
             state.ResumeTiming();
             rs->setBookmark(rs->LastModified());
             benchmark::DoNotOptimize(rs->Fields(1).Value());
@@ -305,11 +313,7 @@ void BM_BareSqliteRowByKeyAfterAdd(benchmark::State& state)
         state.PauseTiming();
         {
             dao::Transaction transaction(*db);
-            auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum <= 50000 ORDER BY LastName"));
-            rs->AddNew();
-            rs->Fields(0).setValue(kRows + 1);
-            rs->Fields(1).setValue(QStringLiteral("Added"));
-            rs->Update();
+            auto rs = listWithRowAdded(*db);
             state.ResumeTiming();
             sqlite3_bind_int64(stmt, 1, kRows + 1);
             if (sqlite3_step(stmt) == SQLITE_ROW) {
