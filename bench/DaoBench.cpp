@@ -14,6 +14,7 @@
 #include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
+#include <vector>
 #include <sqlite3.h>
 
 namespace {
@@ -219,6 +220,47 @@ void BM_BareSqliteFindNextLoop(benchmark::State& state)
 }
 BENCHMARK(BM_BareSqliteFindNextLoop)->Arg(1000)->Arg(4000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
+// What the FindNext loop of a dynaset cannot leave out, through the bare API:
+// the list is navigable, so every row's key is listed in the list's order, as
+// the engine compares text (its collation), with whether the row meets the
+// criterion. (The loop above reads only the rows that meet it, in SQLite's
+// own NOCASE order.)
+void BM_BareSqliteFindNextLoopListingEvery(benchmark::State& state)
+{
+    auto db = sharedDatabase();
+    const QByteArray sql = QStringLiteral("SELECT rowid, Active <> 0 FROM Customers WHERE CustNum <= %1 "
+                                          "ORDER BY LastName COLLATE qz_nocase, rowid")
+                               .arg(state.range(0))
+                               .toUtf8();
+    qint64 finds = 0;
+    std::vector<qint64> keys;
+    for (auto _ : state) {
+        keys.clear();
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(dao::bare::handle(*db), sql.constData(), -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            keys.push_back(sqlite3_column_int64(stmt, 0));
+            if (sqlite3_column_int(stmt, 1) != 0) { ++finds; }
+        }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(keys.data());
+    }
+    state.SetItemsProcessed(finds);
+}
+BENCHMARK(BM_BareSqliteFindNextLoopListingEvery)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A 50,000-row dynaset with a row just added to it (the caller's transaction
+// undoes the add).
+std::shared_ptr<dao::Recordset> listWithRowAdded(dao::Database& db)
+{
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum <= 50000 ORDER BY LastName"));
+    rs->AddNew();
+    rs->Fields(0).setValue(kRows + 1);
+    rs->Fields(1).setValue(QStringLiteral("Added"));
+    rs->Update();
+    return rs;
+}
+
 // Going to the row just added on a 50,000-row dynaset of which only the first
 // row was read (the add is undone after each run). The add and the undo around
 // each timed step take a thousand times as long as the step: a fixed count of
@@ -231,11 +273,7 @@ void BM_RecordsetBookmarkLastModified(benchmark::State& state)
         state.PauseTiming();
         {
             dao::Transaction transaction(*db);
-            auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum <= 50000 ORDER BY LastName"));
-            rs->AddNew();
-            rs->Fields(0).setValue(kRows + 1);
-            rs->Fields(1).setValue(QStringLiteral("Added"));
-            rs->Update();
+            auto rs = listWithRowAdded(*db);
             state.ResumeTiming();
             rs->setBookmark(rs->LastModified());
             benchmark::DoNotOptimize(rs->Fields(1).Value());
@@ -259,6 +297,37 @@ void BM_BareSqliteRowByKey(benchmark::State& state)
     sqlite3_finalize(stmt);
 }
 BENCHMARK(BM_BareSqliteRowByKey)->Unit(benchmark::kMicrosecond);
+
+// What going to the row just added cannot leave out, through the bare API:
+// around the same untimed add and undo on the same list (the loop above reads
+// one row again and again, from caches the add and the undo leave cold for
+// the recordset), the row read by its key and its text given as a QVariant,
+// as a field's value is. The statement is kept from run to run, as the engine
+// keeps its statements for the next list.
+void BM_BareSqliteRowByKeyAfterAdd(benchmark::State& state)
+{
+    auto db = sharedDatabase();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(dao::bare::handle(*db), "SELECT * FROM Customers WHERE rowid = ?1", -1, &stmt, nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            dao::Transaction transaction(*db);
+            auto rs = listWithRowAdded(*db);
+            state.ResumeTiming();
+            sqlite3_bind_int64(stmt, 1, kRows + 1);
+            if (sqlite3_step(stmt) == SQLITE_ROW) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+                benchmark::DoNotOptimize(QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, 1))));
+            }
+            sqlite3_reset(stmt);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    sqlite3_finalize(stmt);
+}
+BENCHMARK(BM_BareSqliteRowByKeyAfterAdd)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 // A table of 100 fields, each with a Format, as the catalogue's widest tables.
 std::shared_ptr<dao::Database> wideDatabase()

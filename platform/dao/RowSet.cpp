@@ -211,6 +211,9 @@ struct RowSet::Layout {
     // What the rows told: good while the data stands at the stamp.
     std::optional<std::pair<quint64, std::vector<char>>> orderJoins;
     std::optional<std::pair<quint64, QString>> countSql;
+    // The store sorts every row before it gives the first (the plan follows
+    // the definitions, not the data).
+    bool sortsEveryRow = false;
 };
 
 std::shared_ptr<RowSet::Layout> RowSet::keptLayout(const Source& source, qint64 schema)
@@ -254,6 +257,13 @@ void RowSet::takeLayout(const Layout& layout)
     m_keysWithList = layout.keysWithList;
     m_columns = layout.columns;
     m_firstOwn = layout.firstOwn;
+}
+
+bool RowSet::sortsEveryRow() const { return m_layout && m_layout->sortsEveryRow; }
+
+void RowSet::noteSortsEveryRow()
+{
+    if (m_layout) { m_layout->sortsEveryRow = true; }
 }
 
 void RowSet::keepLayout()
@@ -845,7 +855,7 @@ std::optional<qint64> RowSet::listNextRow()
         return cursorOpen();
     };
     if (!m_rowSource->readsOn() && !stopped()) { return std::nullopt; }
-    std::array<qint64, kMostTables> keys{};
+    std::array<qint64, kMostTables> keys;   // the row's `m_width` keys, once read
     for (;;) {
         if (m_cursor.pending) {
             m_cursor.pending = false;

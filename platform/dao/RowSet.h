@@ -120,6 +120,8 @@ public:
     // they stand).
     void visit(bool straight)
     {
+        // A copy shows the values it read: nothing is asked for before they are.
+        if (!keyed()) { return; }
         // The first row the list shows as it opens: they were asked for as it opened.
         const bool first = !std::exchange(m_visited, true);
         if ((straight || first) && !m_sinceAsked.hasExpired(kMillisecondsBetweenAsking)) { return; }
@@ -265,6 +267,11 @@ private:
     // false when none is known yet (keepLayout keeps the one worked out).
     bool useKeptLayout(qint64 schema);
     void keepLayout();
+    // Whether the store was found to sort every row of the statement before
+    // it gives the first (a list over it then lists its keys alone, at once),
+    // under the same definitions; and noting that it was.
+    bool sortsEveryRow() const;
+    void noteSortsEveryRow();
     qint64 m_schema = -1;                  // the schema version the layout was worked out on
     int m_firstOwn = 0;                    // the number the layer's own parameters start at
     std::shared_ptr<Layout> m_layout;      // the layout kept for the next lists

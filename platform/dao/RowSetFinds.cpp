@@ -284,7 +284,12 @@ long RowSet::find(const QString& criteria, long start, int step)
         m_conditions.insert(criteria, m_rowSource->condition(criteria));
     }
     const QString condition = m_conditions.value(criteria);
-    if (keyed() && start == 0 && step == 1) {
+    // A list whose statement sorts every row was listed whole as it opened:
+    // its rows are tested as listed (one reading of the keys that meet the
+    // criteria, kept for the next finds), where a statement of the first
+    // match would sort the matching rows once more.
+    const bool listedWhole = m_complete && m_unread.empty() && sortsEveryRow();
+    if (keyed() && start == 0 && step == 1 && !listedWhole) {
         if (const auto first = findFirstByStatement(condition)) { return *first; }
     }
     // Every row is tested: the list is read to its end first.

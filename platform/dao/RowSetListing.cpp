@@ -41,6 +41,9 @@ bool RowSet::startOnOwn()
     // connection would not see what it wrote: everything is read there at once.
     if (m_rowSource->writesUnseenByReader()) { return false; }
     if (!keyed() && startCopyOnReader()) { return true; }
+    // A statement that sorts every row before its first: its keys alone, at
+    // once (the whole rows would be sorted with the order's terms).
+    if (keyed() && sortsEveryRow()) { return false; }
     // The first rows are read here, in one go: most recordsets hold no more,
     // and need nothing else.
     const auto first = m_rowSource->readOnOwn(cursorSql());
@@ -55,7 +58,10 @@ bool RowSet::startOnOwn()
     }
     flushFill();
     if (!more) { return true; }
-    if (!m_rowSource->openReader() || first->readEveryRowFirst()) {
+    const bool reader = m_rowSource->openReader();
+    const bool everyRowFirst = reader && first->readEveryRowFirst();
+    if (everyRowFirst && keyed()) { noteSortsEveryRow(); }
+    if (!reader || everyRowFirst) {
         // Without a reading connection, the rest now, as the rows were always
         // read. A statement that sorts the rows by its whole order (no index
         // gives it) has read every one of them before giving the first: the

@@ -22,8 +22,9 @@ KeyedRows::KeyedRows(const std::vector<qint64>& serials, const qint64* keys, int
         const bool twice = std::adjacent_find(m_byKey.begin(), m_byKey.end(), [](const auto& a, const auto& b) {
                                return a.first == b.first;
                            }) != m_byKey.end();
-        // Neighbouring rowids: one range, read as the table lies.
-        m_range = m_byKey.size() > 1 && !twice
+        // Neighbouring rowids: one range, read as the table lies (a single
+        // row too: one seek of the table, where a list of keys is sorted first).
+        m_range = !m_byKey.empty() && !twice && m_byKey.front().first != kNoRow
                   && m_byKey.back().first - m_byKey.front().first + 1 == static_cast<qint64>(m_byKey.size());
         std::vector<qint64>& distinct = m_distinct.front();
         for (const auto& [key, at] : m_byKey) {

@@ -45,7 +45,7 @@ constexpr int kOwnParametersUncounted = 10000;
 QString utf8Text(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
 
 int keyParameter(int firstOwn, int ref, int slot) { return firstOwn + ref * static_cast<int>(kManyRows) + slot; }
-QString parameter(int index) { return QStringLiteral("?%1").arg(index); }
+QString parameter(int index) { return u'?' + QString::number(index); }
 
 // The number the layer's own parameters start at for statements made of `sql`.
 int firstOwnParameter(sqlite3* handle, const QString& sql)

@@ -15,10 +15,20 @@ namespace {
 // Statements kept for one connection at most; the oldest go first.
 constexpr std::size_t kKeptPerConnection = 48;
 
+// A kept statement with the hash of its text: a taker looks through the
+// hashes, and at the text only of a statement whose hash is the one it asks
+// for (each text is memory of its own, seldom in the processor's caches).
+struct KeptStatement {
+    std::size_t hash = 0;
+    sqlite3_stmt* statement = nullptr;
+};
+
+std::size_t textHash(const char* text, std::size_t size) { return qHash(QByteArrayView(text, static_cast<qsizetype>(size))); }
+
 struct Kept {
     sqlite3_stmt* versionStatement = nullptr;
     qint64 version = -1;                // the schema version the statements were made on
-    std::deque<sqlite3_stmt*> statements;   // oldest first
+    std::deque<KeptStatement> statements;   // oldest first
     qint64 translationsVersion = -1;
     QHash<QString, QString> translations;
 };
@@ -52,7 +62,7 @@ qint64 readVersion(sqlite3* handle, Kept& kept)
 
 void finalizeAll(Kept& kept)
 {
-    for (sqlite3_stmt* statement : kept.statements) { sqlite3_finalize(statement); }
+    for (const KeptStatement& made : kept.statements) { sqlite3_finalize(made.statement); }
     kept.statements.clear();
 }
 
@@ -70,11 +80,13 @@ sqlite3_stmt* takeKeptStatement(sqlite3* handle, const QByteArray& sql)
         kept.version = version;
         return nullptr;
     }
+    const std::size_t hash = textHash(sql.constData(), static_cast<std::size_t>(sql.size()));
     for (auto it = kept.statements.rbegin(); it != kept.statements.rend(); ++it) {
-        const char* text = sqlite3_sql(*it);
+        if (it->hash != hash) { continue; }
+        const char* text = sqlite3_sql(it->statement);
         if (text && std::strlen(text) == static_cast<std::size_t>(sql.size())
             && std::memcmp(text, sql.constData(), static_cast<std::size_t>(sql.size())) == 0) {
-            sqlite3_stmt* statement = *it;
+            sqlite3_stmt* statement = it->statement;
             kept.statements.erase(std::next(it).base());
             return statement;
         }
@@ -94,9 +106,10 @@ void giveBackStatement(sqlite3_stmt* statement)
             sqlite3_reset(statement);
             sqlite3_clear_bindings(statement);
             Kept& kept = found->second;
-            kept.statements.push_back(statement);
+            const char* text = sqlite3_sql(statement);
+            kept.statements.push_back({text ? textHash(text, std::strlen(text)) : 0, statement});
             if (kept.statements.size() > kKeptPerConnection) {
-                sqlite3_finalize(kept.statements.front());
+                sqlite3_finalize(kept.statements.front().statement);
                 kept.statements.pop_front();
             }
             return;

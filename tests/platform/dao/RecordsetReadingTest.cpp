@@ -132,6 +132,60 @@ TEST_P(ReadingFile, AListSortedWholeIsSortedOnce)
     }
 }
 
+// A list opened again over a statement that sorts every row before its first
+// one (its keys are then listed alone and its values read by key): the rows
+// of a snapshot of the data as it stands, in the same order, what another
+// workstation wrote between the openings, and finds that land on the rows
+// that meet the criteria in that order.
+TEST_P(Reading, AListOpenedAgainOverAStatementThatSortsEveryRowShowsTheDataAsItStands)
+{
+    const QString source =
+        QStringLiteral("SELECT CustNum, LastName, Notes FROM Customers WHERE CustNum > 100 ORDER BY LastName DESC");
+    const QString criteria = QStringLiteral("CustNum Mod 7 = 0");
+    auto inOrder = [&] {
+        std::vector<int> rows;
+        auto copy = db->OpenRecordset(source, dbOpenSnapshot);
+        for (; !copy->EOF_(); copy->MoveNext()) { rows.push_back(custNum(*copy)); }
+        return rows;
+    };
+    auto meeting = [](std::vector<int> rows) {
+        std::erase_if(rows, [](int n) { return n % 7 != 0; });
+        return rows;
+    };
+    auto finds = [&](Recordset& rs) {
+        std::vector<int> found;
+        for (rs.FindFirst(criteria); !rs.NoMatch(); rs.FindNext(criteria)) { found.push_back(custNum(rs)); }
+        return found;
+    };
+    {
+        auto first = db->OpenRecordset(source);
+        const std::vector<int> expected = inOrder();
+        ASSERT_GT(expected.size(), 1000u);
+        EXPECT_EQ(finds(*first), meeting(expected));
+        first->MoveFirst();
+        EXPECT_EQ(walk(*first), expected);
+    }
+    // Another workstation changes a row that meets the criteria, deletes one
+    // and adds one that sorts first.
+    other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'theirs' WHERE CustNum = 700"), dbFailOnError);
+    other->Execute(QStringLiteral("DELETE FROM Customers WHERE CustNum = 1400"), dbFailOnError);
+    other->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName, Active) VALUES (3003, 'Zed', 0)"),
+                   dbFailOnError);
+    const std::vector<int> expected = inOrder();
+    ASSERT_EQ(expected.front(), 3003);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        auto again = db->OpenRecordset(source);
+        EXPECT_EQ(custNum(*again), 3003);
+        EXPECT_EQ(finds(*again), meeting(expected));
+        again->FindFirst(QStringLiteral("CustNum = 700"));
+        ASSERT_FALSE(again->NoMatch());
+        EXPECT_EQ(notes(*again), QStringLiteral("theirs"));
+        again->MoveFirst();
+        EXPECT_EQ(walk(*again), expected);
+    }
+}
+
 // Changes another workstation makes to rows ahead of a walk show when the walk
 // reaches them, whichever way the rows are being read at that moment.
 TEST_P(Reading, AnotherWorkstationsChangesAheadOfAWalkShowWhenReached)
