@@ -290,16 +290,12 @@ long executeOn(store::Connection& store, const std::shared_ptr<Levels>& levels, 
     // a level where the write lock is taken at the start, so that it waits
     // there for another connection's write instead of finding it in its way
     // halfway. A failure rolls the level back as its error leaves.
+    const bool levelAlone = inTransaction ? !store.hasFeature(store::Feature::FailedStatementLeavesTransaction)
+                                          : store.hasFeature(store::Feature::WriteLockAtBegin);
     std::optional<Transaction> level;
-    if (!inTransaction && store.hasFeature(store::Feature::WriteLockAtBegin)) { level.emplace(levels); }
-    bool first = true;
+    if (levelAlone) { level.emplace(levels); }
     while (const std::unique_ptr<store::Statement> statement = statements->next()) {
-        if (first && !level
-            && (!statements->atEnd()
-                || (inTransaction && !store.hasFeature(store::Feature::FailedStatementLeavesTransaction)))) {
-            level.emplace(levels);
-        }
-        first = false;
+        if (!level && !statements->atEnd()) { level.emplace(levels); }
         bindExecuteValues(*statement, values);
         runThrough(store, *statement);
         changes += statement->changes();

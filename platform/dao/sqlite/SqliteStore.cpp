@@ -60,6 +60,16 @@ Definition definitionOf(const char* sql)
     return Definition::None;
 }
 
+// A statement of the dialect in SQLite's terms, translated once while the
+// definitions stay as they are.
+QString translatedKept(sqlite3* handle, const QString& source)
+{
+    if (auto kept = detail::keptTranslation(handle, source)) { return *std::move(kept); }
+    QString translated = dialect::toSqlite(source, handle);
+    detail::keepTranslation(handle, source, translated);
+    return translated;
+}
+
 class SqliteStatement final : public Statement {
 public:
     // A `kept` statement goes back to the connection's statements kept for
@@ -449,13 +459,7 @@ std::unique_ptr<Statement> SqliteConnection::prepareKept(const QString& sql)
     if (!m_owned) { return prepare(sql); }
     sqlite3* db = open();
     const QString source = sqltext::withoutTrailingSemicolons(sql);
-    QString translated;
-    if (const auto kept = detail::keptTranslation(db, source)) {
-        translated = *kept;
-    } else {
-        translated = dialect::toSqlite(source, db);
-        detail::keepTranslation(db, source, translated);
-    }
+    const QString translated = translatedKept(db, source);
     const QByteArray utf8 = translated.toUtf8();
     sqlite3_stmt* stmt = detail::takeKeptStatement(db, utf8);
     if (stmt) { return std::make_unique<SqliteStatement>(db, stmt, m_fileName, true); }
@@ -481,14 +485,7 @@ public:
     FileStatements(sqlite3* handle, const QString& fileName, const QString& sql, bool skipping)
         : m_handle(handle), m_fileName(fileName), m_skipping(skipping)
     {
-        QString translated;
-        if (const auto kept = detail::keptTranslation(handle, sql)) {
-            translated = *kept;
-        } else {
-            translated = dialect::toSqlite(sql, handle);
-            detail::keepTranslation(handle, sql, translated);
-        }
-        m_utf8 = translated.toUtf8();
+        m_utf8 = translatedKept(handle, sql).toUtf8();
         m_next = m_utf8.constData();
         m_end = m_next + m_utf8.size();
     }
