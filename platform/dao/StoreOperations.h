@@ -1,7 +1,6 @@
 #pragma once
 // The engine's statements, counters and single reads written once over a
-// store's primitives (Store.h): what a database of the shop's server runs,
-// and what any store can run with the same meaning.
+// store's primitives (Store.h), with the same meaning on every store.
 
 #include <QtCore/QList>
 #include <QtCore/QString>
