@@ -172,13 +172,13 @@ long Database::executeText(const QString& text, const QVariantMap* values, bool 
     m_recordsAffected = 0;
     const QString sql = storedQueryText(text);
     if (!m_store->hasFeature(store::Feature::OwnViewsOverTables) || !changesTablesOrViews(sql)) {
-        m_recordsAffected = m_store->execute(sql, values, failOnError, m_levels);
+        m_recordsAffected = detail::executeOn(*m_store, m_levels, sql, values, failOnError);
         return m_recordsAffected;
     }
     const std::shared_ptr<detail::SchemaStore> store = definitions();
     Transaction level(m_levels);
     store->liftOwnViews();
-    const long changed = m_store->execute(sql, values, failOnError, m_levels);
+    const long changed = detail::executeOn(*m_store, m_levels, sql, values, failOnError);
     store->remakeOwnViews();
     level.commit();
     m_recordsAffected = changed;

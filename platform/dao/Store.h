@@ -67,6 +67,11 @@ enum class Feature {
     // server's roles): a user's row holds no password, and a user's rights
     // are also the login's memberships.
     KeepsLogins,
+    // A statement made to skip (Connection::statements) leaves out by
+    // itself the rows that break a key or rule of their table (a file's
+    // OR IGNORE). Where not, one refused for such a row is run again a row
+    // at a time at levels of their own.
+    SkipsBrokenRows,
 };
 
 // What a store counts the changes of its definitions by (each store its
@@ -114,6 +119,26 @@ public:
     // The result's columns, once the statement ran (also when it gave no
     // row); nothing where the store cannot tell.
     virtual std::vector<ResultColumn> resultColumns() const { return {}; }
+    // Whether the last run changed the store's definitions, or may have (a
+    // definition that failed partway): what was read of them, and of the
+    // rows they shape, is read again (Connection::definitionsChanged).
+    virtual bool changedDefinitions() const { return false; }
+};
+
+// The statements one text of the engine's dialect makes in a store's terms,
+// made one at a time: a statement may call for those before it to have run
+// (a table made by one, written by the next).
+class Statements {
+public:
+    virtual ~Statements() = default;
+    // The next statement, made now; null after the last.
+    virtual std::unique_ptr<Statement> next() = 0;
+    // Whether no statement follows the one `next` gave last.
+    virtual bool atEnd() const = 0;
+    // The statement `next` gave last in the engine's dialect, to be run
+    // again a row at a time; empty where the store makes its statements
+    // skip by themselves (Feature::SkipsBrokenRows).
+    virtual QString dialectText() const { return QString(); }
 };
 
 // A store's guard of the actions of statements (see StatementGuard): while
@@ -139,16 +164,22 @@ public:
     // drawn): a store may keep it made for the next time, where looking for
     // it costs less than making it.
     virtual std::unique_ptr<Statement> prepareKept(const QString& sql) { return prepare(sql); }
+    // The statements of a text of the engine's dialect of one statement or
+    // several (see Database::Execute), the way Execute runs them: `skipping`
+    // makes each in the store's form that leaves out the rows that break a
+    // key or rule, where the store has one (Feature::SkipsBrokenRows); a
+    // store may keep a text run again and again made for the next time.
+    // Unless the store makes them its own way, the dialect's statements of
+    // the text apart, each made as it is asked for.
+    virtual std::unique_ptr<Statements> statements(const QString& sql, bool skipping);
+    // A statement changed the definitions (Statement::changedDefinitions):
+    // the change count grows, so that recordsets read again what they
+    // read. A store that counts it its own way (the server's snapshot moves
+    // with every definition made) tells no statement's change.
+    virtual void definitionsChanged() {}
     // Statements in the store's own terms, without values: the transaction
     // verbs and the layer's own statements, never outside text.
     virtual void runNative(const char* sql) = 0;
-    // Runs a text of the engine's dialect of one statement or several (see
-    // Database::Execute), at the transaction levels `levels`, values bound
-    // by name when given; answers the rows changed. Written once over the
-    // primitives here (StoreOperations.h); a store whose statements depend on
-    // those before them runs the text its own way.
-    virtual long execute(const QString& sql, const QVariantMap* values, bool failOnError,
-                         const std::shared_ptr<detail::Levels>& levels);
     // Whether a transaction is open on the connection.
     virtual bool inTransaction() = 0;
     // The verb that opens an outermost transaction. A file's takes the write

@@ -216,7 +216,7 @@ std::optional<long> skippingRows(store::Connection& store, const std::shared_ptr
         const std::unique_ptr<store::Statement> statement = store.prepare(row.sql);
         statement->bindByName(row.values);
         try {
-            while (statement->step()) {}
+            runThrough(store, *statement);
         } catch (const AppError& error) {
             if (!breaksKeyOrRule(error.number())) { throw; }
             if (breaksRelation(error.number())) { return 0; }
@@ -230,43 +230,51 @@ std::optional<long> skippingRows(store::Connection& store, const std::shared_ptr
     return changes;
 }
 
+// Binds the values of a statement of Execute; a parameter left without one
+// is 3061, also where no values were given at all.
+void bindExecuteValues(store::Statement& statement, const QVariantMap* values)
+{
+    const int missing = values ? statement.bindByName(*values) : statement.parameterCount();
+    if (missing > 0) { raise(Err::TooFewParameters, QString::number(missing)); }
+}
+
 } // namespace
+
+void runThrough(store::Connection& store, store::Statement& statement)
+{
+    try {
+        while (statement.step()) {}
+    } catch (...) {
+        if (statement.changedDefinitions()) { store.definitionsChanged(); }
+        throw;
+    }
+    if (statement.changedDefinitions()) { store.definitionsChanged(); }
+}
 
 long executeOn(store::Connection& store, const std::shared_ptr<Levels>& levels, const QString& sql,
                const QVariantMap* values, bool failOnError)
 {
-    QStringList statements = statementsOf(sql);
-    if (statements.isEmpty()) { statements << sql; }
-    std::vector<std::unique_ptr<store::Statement>> prepared;
-    for (const QString& text : statements) {
-        prepared.push_back(store.prepare(text));
-        store::Statement& statement = *prepared.back();
-        if (values) {
-            if (const int missing = statement.bindByName(*values)) { raise(Err::TooFewParameters, QString::number(missing)); }
-        } else if (statement.parameterCount() > 0) {
-            raise(Err::TooFewParameters, QString::number(statement.parameterCount()));
-        }
-    }
-    // The statements stand or fall whole, together. Inside a transaction
-    // they run at a level of their own, so that their failure leaves the
-    // work before them standing (a server would otherwise refuse every
-    // statement after it until the whole transaction is rolled back).
+    const std::unique_ptr<store::Statements> statements = store.statements(sql, !failOnError);
+    const bool inTransaction = levels->depth() > 0;
     long changes = 0;
     if (!failOnError) {
-        // Inside a transaction each statement at a level of its own, so that
-        // one that is refused leaves the work before it and the transaction
-        // usable (outside one, a refused statement changed nothing).
-        for (std::size_t i = 0; i < prepared.size(); ++i) {
-            store::Statement* const statement = prepared[i].get();
+        // Each statement on its own: one refused for a row that breaks a key
+        // or rule changes nothing, raises nothing, and the others run. Inside
+        // a transaction of a store whose failure ends it, each runs at a
+        // level of its own, so that one refused leaves the work before it and
+        // the transaction usable.
+        const bool levelEach = inTransaction && !store.hasFeature(store::Feature::FailedStatementLeavesTransaction);
+        while (const std::unique_ptr<store::Statement> statement = statements->next()) {
+            bindExecuteValues(*statement, values);
             std::optional<Transaction> level;
-            if (levels->depth() > 0) { level.emplace(levels); }
+            if (levelEach) { level.emplace(levels); }
             try {
-                while (statement->step()) {}
+                runThrough(store, *statement);
             } catch (const AppError& error) {
                 if (!breaksKeyOrRule(error.number())) { throw; }
                 if (level) { level->rollback(); }
-                if (!breaksRelation(error.number())) {
-                    changes += skippingRows(store, levels, statements[qsizetype(i)], values).value_or(0);
+                if (!breaksRelation(error.number()) && !store.hasFeature(store::Feature::SkipsBrokenRows)) {
+                    changes += skippingRows(store, levels, statements->dialectText(), values).value_or(0);
                 }
                 continue;
             }
@@ -275,10 +283,21 @@ long executeOn(store::Connection& store, const std::shared_ptr<Levels>& levels, 
         }
         return changes;
     }
+    // The statements stand or fall whole, together: several at a level of
+    // their own. One alone needs none inside a transaction where a failed
+    // statement is undone whole by the store (a savepoint for every row of a
+    // long pass costs more than the row's own write), and outside one takes
+    // a level where the write lock is taken at the start, so that it waits
+    // there for another connection's write instead of finding it in its way
+    // halfway. A failure rolls the level back as its error leaves.
+    const bool levelAlone = inTransaction ? !store.hasFeature(store::Feature::FailedStatementLeavesTransaction)
+                                          : store.hasFeature(store::Feature::WriteLockAtBegin);
     std::optional<Transaction> level;
-    if (levels->depth() > 0 || prepared.size() > 1) { level.emplace(levels); }
-    for (const auto& statement : prepared) {
-        while (statement->step()) {}
+    if (levelAlone) { level.emplace(levels); }
+    while (const std::unique_ptr<store::Statement> statement = statements->next()) {
+        if (!level && !statements->atEnd()) { level.emplace(levels); }
+        bindExecuteValues(*statement, values);
+        runThrough(store, *statement);
         changes += statement->changes();
     }
     if (level) { level->commit(); }
@@ -296,7 +315,7 @@ QList<long> executeEachOn(store::Connection& store, const std::shared_ptr<Levels
     for (qsizetype run = 0; run < runs; ++run) {
         statement->reset();
         if (const int missing = bind(*statement, run)) { raise(Err::TooFewParameters, QString::number(missing)); }
-        while (statement->step()) {}
+        runThrough(store, *statement);
         changed.append(statement->changes());
     }
     level.commit();
@@ -393,10 +412,35 @@ std::optional<QString> Connection::storedQuery(const QString& name, const std::f
     return stored->SQL();
 }
 
-long Connection::execute(const QString& sql, const QVariantMap* values, bool failOnError,
-                         const std::shared_ptr<detail::Levels>& levels)
+namespace {
+
+// A text's statements apart, each made as it is asked for.
+class DialectStatements final : public Statements {
+public:
+    DialectStatements(Connection& store, const QString& sql) : m_store(store), m_texts(detail::statementsOf(sql))
+    {
+        if (m_texts.isEmpty()) { m_texts << sql; }
+    }
+    std::unique_ptr<Statement> next() override
+    {
+        if (m_next >= m_texts.size()) { return nullptr; }
+        return m_store.prepare(m_texts[m_next++]);
+    }
+    bool atEnd() const override { return m_next >= m_texts.size(); }
+    QString dialectText() const override { return m_next > 0 ? m_texts[m_next - 1] : QString(); }
+
+private:
+    Connection& m_store;
+    QStringList m_texts;
+    qsizetype m_next = 0;
+};
+
+} // namespace
+
+std::unique_ptr<Statements> Connection::statements(const QString& sql, bool skipping)
 {
-    return detail::executeOn(*this, levels, sql, values, failOnError);
+    static_cast<void>(skipping);
+    return std::make_unique<DialectStatements>(*this, sql);
 }
 
 } // namespace dao::store

@@ -5,6 +5,7 @@
 // written through.
 
 #include "platform/runtime/VbValue.h"
+#include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/QueryDef.h"
 #include "platform/dao/Recordset.h"
@@ -411,10 +412,16 @@ TEST_P(PromotionLink, AChangeOfTheKeyIsRefusedAndChangesNothing)
     for (const char* set : {"ReceiverNum = 5", "IncomeBestFlex = 99, ReceiverNum = 5", "PromoID = 11"}) {
         const QString sql =
             QStringLiteral("UPDATE sysQuery_PromotionLink SET %1 WHERE PromoID = 10").arg(QLatin1String(set));
-        EXPECT_THROW(data->Execute(sql, dao::dbFailOnError), AppError) << set;
+        long refused = 0;
+        try {
+            data->Execute(sql, dao::dbFailOnError);
+        } catch (const AppError& e) {
+            refused = e.number();
+        }
+        EXPECT_EQ(refused, dao::Err::ValidationRule) << set;
         // Without the fail-on-error option the refused rows are skipped, as
-        // every statement on a file skips the rows that break a rule.
-        if (GetParam() == Store::File) { EXPECT_NO_THROW(data->Execute(sql)) << set; }
+        // every statement skips the rows that break a rule.
+        EXPECT_NO_THROW(data->Execute(sql)) << set;
     }
     EXPECT_EQ(flags(), before);
     EXPECT_EQ(amounts(), amountsBefore);

@@ -22,6 +22,7 @@ bool PostgresConnection::hasFeature(store::Feature feature) const
     case store::Feature::Server: return true;
     case store::Feature::OwnViewsOverTables: return true;
     case store::Feature::KeepsLogins: return true;
+    case store::Feature::SkipsBrokenRows: return false;
     }
     return false;
 }

@@ -53,6 +53,10 @@ void raiseSqliteError(int code, const QString& message, const QString& fileName)
         if (code == SQLITE_CONSTRAINT_CHECK || message.contains(QLatin1String("CHECK constraint"), Qt::CaseInsensitive)) {
             raise(Err::ValidationRule, constraintSubject(message));
         }
+        // A write a trigger refuses (a view's write that would move its row,
+        // or has no row to join): the engine's validation error, as on the
+        // server, and so skipped with the other rows that break a rule.
+        if (code == SQLITE_CONSTRAINT_TRIGGER) { raiseWith(Err::ValidationRule, message); }
         raiseWith(Err::ReservedError, message);
     }
     if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) { raise(Err::DamagedFile, fileName); }

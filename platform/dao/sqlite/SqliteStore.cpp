@@ -28,6 +28,8 @@
 #include <QtSql/QSqlDriver>
 #include <QtSql/QSqlError>
 #include <atomic>
+#include <cctype>
+#include <cstring>
 #include <optional>
 #include <sqlite3.h>
 
@@ -35,12 +37,46 @@ namespace dao::store {
 
 namespace {
 
+// What a statement of the file does to the definitions, by its leading word.
+enum class Definition {
+    None,
+    // CREATE or DROP: one that found its object as it wanted it (IF NOT
+    // EXISTS, IF EXISTS) changed nothing.
+    MayLeaveAsItWas,
+    // ALTER, VACUUM, REINDEX.
+    Changes,
+};
+
+Definition definitionOf(const char* sql)
+{
+    while (*sql == ' ' || *sql == '\t' || *sql == '\n' || *sql == '\r') { ++sql; }
+    const auto is = [sql](const char* word) {
+        const std::size_t n = std::strlen(word);
+        return sqlite3_strnicmp(sql, word, int(n)) == 0 && !std::isalnum(static_cast<unsigned char>(sql[n]))
+               && sql[n] != '_';
+    };
+    if (is("CREATE") || is("DROP")) { return Definition::MayLeaveAsItWas; }
+    if (is("ALTER") || is("VACUUM") || is("REINDEX")) { return Definition::Changes; }
+    return Definition::None;
+}
+
+// A statement of the dialect in SQLite's terms, translated once while the
+// definitions stay as they are.
+QString translatedKept(sqlite3* handle, const QString& source)
+{
+    if (auto kept = detail::keptTranslation(handle, source)) { return *std::move(kept); }
+    QString translated = dialect::toSqlite(source, handle);
+    detail::keepTranslation(handle, source, translated);
+    return translated;
+}
+
 class SqliteStatement final : public Statement {
 public:
     // A `kept` statement goes back to the connection's statements kept for
-    // the next run of the same text.
+    // the next run of the same text (a definition never does).
     SqliteStatement(sqlite3* handle, sqlite3_stmt* stmt, QString fileName, bool kept)
-        : m_handle(handle), m_stmt(stmt), m_fileName(std::move(fileName)), m_kept(kept)
+        : m_handle(handle), m_stmt(stmt), m_fileName(std::move(fileName)), m_definition(definitionOf(sqlite3_sql(stmt))),
+          m_kept(kept && m_definition == Definition::None)
     {
     }
     ~SqliteStatement() override
@@ -70,14 +106,17 @@ public:
     }
     bool step() override
     {
-        if (!m_started) {
-            sqlite3_reset(m_stmt);
-            m_started = true;
-        }
+        if (!m_started) { start(); }
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW) { return true; }
+        if (m_definition != Definition::None) {
+            m_changedDefinitions = rc != SQLITE_DONE || m_schemaBefore < 0
+                                   || detail::schemaVersionOf(m_handle) != m_schemaBefore;
+        }
         if (rc == SQLITE_DONE) {
-            m_changes = static_cast<long>(sqlite3_changes(m_handle));
+            m_changes = rowsChanged();
+            // The next step runs it again.
+            m_started = false;
             return false;
         }
         const int code = sqlite3_extended_errcode(m_handle);
@@ -89,6 +128,7 @@ public:
     int columnCount() const override { return sqlite3_column_count(m_stmt); }
     QVariant value(int column) const override { return storedVariant(storedAt(m_stmt, column)); }
     long changes() const override { return m_changes; }
+    bool changedDefinitions() const override { return m_changedDefinitions; }
     std::vector<ResultColumn> resultColumns() const override
     {
         auto text = [](const char* t) { return t ? QString::fromUtf8(t) : QString(); };
@@ -107,12 +147,35 @@ public:
     }
 
 private:
+    void start()
+    {
+        sqlite3_reset(m_stmt);
+        m_started = true;
+        m_changes = 0;
+        m_changedDefinitions = false;
+        m_totalBefore = sqlite3_total_changes64(m_handle);
+        m_schemaBefore = m_definition == Definition::MayLeaveAsItWas ? detail::schemaVersionOf(m_handle) : -1;
+    }
+    // The rows a run that ended changed: none for a reading or a definition;
+    // a write through a view is done by its INSTEAD OF triggers, whose rows
+    // SQLite leaves out of its count of the statement's own: those instead.
+    long rowsChanged() const
+    {
+        if (m_definition != Definition::None || sqlite3_stmt_readonly(m_stmt)) { return 0; }
+        const long direct = static_cast<long>(sqlite3_changes(m_handle));
+        return direct != 0 ? direct : static_cast<long>(sqlite3_total_changes64(m_handle) - m_totalBefore);
+    }
+
     sqlite3* m_handle;
     sqlite3_stmt* m_stmt;
     QString m_fileName;
+    Definition m_definition;
     bool m_kept = false;
     bool m_started = false;
+    bool m_changedDefinitions = false;
     long m_changes = 0;
+    sqlite3_int64 m_totalBefore = 0;
+    qint64 m_schemaBefore = -1;
 };
 
 // The file with this name in its folder, found without regard to case as the
@@ -134,12 +197,6 @@ QString nextConnectionName()
 {
     static std::atomic<int> counter{0};
     return QStringLiteral("dao-%1").arg(++counter);
-}
-
-bool isSchemaStatement(const QString& keyword)
-{
-    return keyword == QLatin1String("CREATE") || keyword == QLatin1String("DROP") || keyword == QLatin1String("ALTER")
-           || keyword == QLatin1String("VACUUM") || keyword == QLatin1String("REINDEX");
 }
 
 // Qt keeps its register of connections among the program's statics and takes
@@ -310,6 +367,7 @@ bool SqliteConnection::hasFeature(Feature feature) const
     case Feature::Server: return false;
     case Feature::OwnViewsOverTables: return false;
     case Feature::KeepsLogins: return false;
+    case Feature::SkipsBrokenRows: return true;
     }
     return false;
 }
@@ -401,13 +459,7 @@ std::unique_ptr<Statement> SqliteConnection::prepareKept(const QString& sql)
     if (!m_owned) { return prepare(sql); }
     sqlite3* db = open();
     const QString source = sqltext::withoutTrailingSemicolons(sql);
-    QString translated;
-    if (const auto kept = detail::keptTranslation(db, source)) {
-        translated = *kept;
-    } else {
-        translated = dialect::toSqlite(source, db);
-        detail::keepTranslation(db, source, translated);
-    }
+    const QString translated = translatedKept(db, source);
     const QByteArray utf8 = translated.toUtf8();
     sqlite3_stmt* stmt = detail::takeKeptStatement(db, utf8);
     if (stmt) { return std::make_unique<SqliteStatement>(db, stmt, m_fileName, true); }
@@ -421,115 +473,87 @@ std::unique_ptr<Statement> SqliteConnection::prepareKept(const QString& sql)
     return std::make_unique<SqliteStatement>(db, stmt, m_fileName, whole);
 }
 
-long SqliteConnection::execute(const QString& sql, const QVariantMap* values, bool failOnError,
-                               const std::shared_ptr<detail::Levels>& levels)
-{
-    sqlite3* const handle = open();
-    long affected = 0;
-    // A statement run again and again (a row written at a time) is translated
-    // once while the definitions stay as they are, and made once.
-    QString translated;
-    if (const auto kept = detail::keptTranslation(handle, sql)) {
-        translated = *kept;
-    } else {
-        translated = dialect::toSqlite(sql, handle);
-        detail::keepTranslation(handle, sql, translated);
+namespace {
+
+// The statements of a text as SQLite splits it once translated (one
+// statement of the dialect may make several), each made only once those
+// before it ran. A text of one whole statement run again and again (a row
+// written at a time) is translated once while the definitions stay as they
+// are, and made once.
+class FileStatements final : public Statements {
+public:
+    FileStatements(sqlite3* handle, const QString& fileName, const QString& sql, bool skipping)
+        : m_handle(handle), m_fileName(fileName), m_skipping(skipping)
+    {
+        m_utf8 = translatedKept(handle, sql).toUtf8();
+        m_next = m_utf8.constData();
+        m_end = m_next + m_utf8.size();
     }
-    const QByteArray utf8 = translated.toUtf8();
-    const char* p = utf8.constData();
-    const char* const end = p + utf8.size();
-    // Several statements with the fail-on-error option stand or fall together;
-    // outside a transaction they take the write lock first, so that a later
-    // statement does not find another connection's write in its way. A
-    // failure rolls them back as its error leaves. One statement inside an
-    // open transaction needs no level of its own: SQLite undoes a statement
-    // that fails whole, and a savepoint opened and released for every row of
-    // a long pass costs more than the row's own write.
-    std::optional<Transaction> level;
-    const bool inTransaction = levels->depth() > 0 && !sqlite3_get_autocommit(handle);
-    if (failOnError && !inTransaction) { level.emplace(levels); }
-    auto enterLevel = [&](bool oneStatement) {
-        if (failOnError && !level && !oneStatement) { level.emplace(levels); }
-    };
-    // A statement SQLite will not prepare: with the fail-on-error option, it
+
+    std::unique_ptr<Statement> next() override
+    {
+        while (m_next < m_end) {
+            const char* const start = m_next;
+            const bool wholeText = start == m_utf8.constData();
+            sqlite3_stmt* stmt = nullptr;
+            const char* tail = nullptr;
+            if (wholeText && !m_skipping) { stmt = detail::takeKeptStatement(m_handle, m_utf8); }
+            if (stmt) {
+                tail = m_end;
+            } else if (sqlite3_prepare_v2(m_handle, start, static_cast<int>(m_end - start), &stmt, &tail) != SQLITE_OK) {
+                refused(QString::fromUtf8(start, static_cast<int>(m_end - start)));
+            }
+            m_next = tail;
+            if (!stmt) { continue; }
+            if (m_skipping) {
+                // Each row that breaks a key or rule of its table is left out.
+                const QString text = QString::fromUtf8(start, static_cast<int>(tail - start));
+                if (const auto ignoring = sqltext::ignoringConflicts(text)) {
+                    sqlite3_finalize(stmt);
+                    stmt = nullptr;
+                    const QByteArray rewritten = ignoring->toUtf8();
+                    if (sqlite3_prepare_v2(m_handle, rewritten.constData(), static_cast<int>(rewritten.size()), &stmt,
+                                           nullptr)
+                        != SQLITE_OK) {
+                        sqlite3_finalize(stmt);
+                        refused(*ignoring);
+                    }
+                }
+            }
+            // Only a statement that is the whole text is kept for the next run.
+            return std::make_unique<SqliteStatement>(m_handle, stmt, m_fileName, wholeText && tail == m_end && !m_skipping);
+        }
+        return nullptr;
+    }
+    bool atEnd() const override { return m_next >= m_end; }
+
+private:
+    // A statement SQLite will not make: with the fail-on-error option, it
     // fails as the engine's statement fails (an unknown name is a parameter
     // without a value, 3061; a syntax error is the statement's own); without
     // it, with SQLite's message.
-    auto refused = [&](const QString& statement) {
-        if (failOnError) { raisePrepareError(handle, statement, m_fileName); }
-        raiseSqliteError(handle, m_fileName);
-    };
-    while (p < end) {
-        sqlite3_stmt* stmt = nullptr;
-        const char* tail = nullptr;
-        // Only a text that is one whole statement is kept for the next run.
-        if (p == utf8.constData() && failOnError) { stmt = detail::takeKeptStatement(handle, utf8); }
-        const bool keptBefore = stmt != nullptr;
-        if (stmt) {
-            tail = end;
-        } else if (sqlite3_prepare_v2(handle, p, static_cast<int>(end - p), &stmt, &tail) != SQLITE_OK) {
-            refused(QString::fromUtf8(p, static_cast<int>(end - p)));
-        }
-        const bool whole = p == utf8.constData() && tail == end && failOnError;
-        const QString text = QString::fromUtf8(p, static_cast<int>(tail - p));
-        enterLevel(p == utf8.constData() && tail == end);
-        p = tail;
-        if (!stmt) { continue; }
-        // (A statement kept from before changes no definition.)
-        const QString keyword = keptBefore ? QString() : sqltext::leadingKeyword(text);
-        if (!failOnError) {
-            if (const auto ignoring = sqltext::ignoringConflicts(text)) {
-                sqlite3_finalize(stmt);
-                stmt = nullptr;
-                const QByteArray rewritten = ignoring->toUtf8();
-                if (sqlite3_prepare_v2(handle, rewritten.constData(), static_cast<int>(rewritten.size()), &stmt,
-                                       nullptr) != SQLITE_OK) {
-                    refused(*ignoring);
-                }
-            }
-        }
-        if (values) {
-            if (const int missing = bindNamedValues(stmt, *values)) {
-                sqlite3_finalize(stmt);
-                raise(Err::TooFewParameters, QString::number(missing));
-            }
-        }
-        // Recordsets read the definitions again; their rows may have changed
-        // shape. A CREATE or DROP that found its object as it wanted it (IF
-        // NOT EXISTS, IF EXISTS) changed nothing, and leaves what they kept.
-        const bool schemaStatement = isSchemaStatement(keyword);
-        const bool mayLeaveSchema = keyword == QLatin1String("CREATE") || keyword == QLatin1String("DROP");
-        const qint64 schemaBefore = schemaStatement && mayLeaveSchema ? detail::schemaVersionOf(handle) : -1;
-        const sqlite3_int64 totalBefore = sqlite3_total_changes64(handle);
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
-        if (schemaStatement
-            && (rc != SQLITE_DONE || schemaBefore < 0 || detail::schemaVersionOf(handle) != schemaBefore)) {
-            ++m_changes;
-        }
-        const bool changesRows = !sqlite3_stmt_readonly(stmt) && !isSchemaStatement(keyword);
-        if (rc != SQLITE_DONE) {
-            const int code = sqlite3_extended_errcode(handle);
-            const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
-            sqlite3_finalize(stmt);
-            if (!failOnError && isConstraintError(code)) { continue; }
-            raiseSqliteError(code, message, m_fileName);
-        }
-        if (whole && !isSchemaStatement(keyword)) {
-            detail::giveBackStatement(stmt);
-        } else {
-            sqlite3_finalize(stmt);
-        }
-        if (changesRows) {
-            // A write through a view is done by its INSTEAD OF triggers, whose
-            // rows SQLite leaves out of sqlite3_changes: count those instead.
-            const long direct = static_cast<long>(sqlite3_changes(handle));
-            affected += direct != 0 ? direct : static_cast<long>(sqlite3_total_changes64(handle) - totalBefore);
-        }
+    [[noreturn]] void refused(const QString& statement) const
+    {
+        if (!m_skipping) { raisePrepareError(m_handle, statement, m_fileName); }
+        raiseSqliteError(m_handle, m_fileName);
     }
-    if (level) { level->commit(); }
-    return affected;
+
+    sqlite3* m_handle;
+    QString m_fileName;
+    bool m_skipping;
+    QByteArray m_utf8;
+    const char* m_next = nullptr;
+    const char* m_end = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<Statements> SqliteConnection::statements(const QString& sql, bool skipping)
+{
+    return std::make_unique<FileStatements>(open(), m_fileName, sql, skipping);
 }
+
+void SqliteConnection::definitionsChanged() { ++m_changes; }
 
 void SqliteConnection::runNative(const char* sql) { execOrRaise(open(), sql, m_fileName); }
 

@@ -55,12 +55,12 @@ public:
     // the definitions stay as they are (each look asks the file's schema
     // version, a statement of its own).
     std::unique_ptr<Statement> prepareKept(const QString& sql) override;
-    // The file's statements run as SQLite splits the translated text: a
+    // The file's statements as SQLite splits the translated text: a
     // statement is made only once those before it ran (a table made by one
-    // is there for the next), and without the fail-on-error option a row
-    // that breaks a key or rule is left out where the others stay.
-    long execute(const QString& sql, const QVariantMap* values, bool failOnError,
-                 const std::shared_ptr<detail::Levels>& levels) override;
+    // is there for the next), and made to skip, a row that breaks a key or
+    // rule is left out where the others stay (OR IGNORE).
+    std::unique_ptr<Statements> statements(const QString& sql, bool skipping) override;
+    void definitionsChanged() override;
     void runNative(const char* sql) override;
     bool inTransaction() override;
     const char* beginVerb() const override { return "BEGIN IMMEDIATE"; }

@@ -2,6 +2,7 @@
 // (see WritableViews.h).
 
 #include "platform/dao/SqlText.h"
+#include "platform/dao/StoreOperations.h"
 #include "platform/dao/WritableViewWords.h"
 #include "platform/dao/sqlite/SqliteStore.h"
 
@@ -58,15 +59,15 @@ bool store::SqliteConnection::makeViewWritable(const WritableView& v, const QStr
 {
     const auto has = [&](const QString& name) { return hasObject(ObjectKind::Trigger, name); };
     if (has(fileUpdateTrigger(v)) && has(fileInsertTrigger(v))) { return true; }
-    execute(fileUpdateSql(v, columns), nullptr, false, levels);
-    execute(fileInsertSql(v, columns), nullptr, false, levels);
+    detail::executeOn(*this, levels, fileUpdateSql(v, columns), nullptr, false);
+    detail::executeOn(*this, levels, fileInsertSql(v, columns), nullptr, false);
     return true;
 }
 
 void store::SqliteConnection::dropFormerTrigger(const QString& name, const std::shared_ptr<detail::Levels>& levels)
 {
     if (hasObject(ObjectKind::Trigger, name)) {
-        execute(QStringLiteral("DROP TRIGGER ") + sqltext::quoteIdentifier(name), nullptr, false, levels);
+        detail::executeOn(*this, levels, QStringLiteral("DROP TRIGGER ") + sqltext::quoteIdentifier(name), nullptr, false);
     }
 }
 

@@ -531,13 +531,34 @@ TEST_P(DaoFixture, DefinitionStatementsThatChangeNothingLeaveTheDataAsRecordsets
         {"ALTER TABLE Scratch ADD COLUMN Y INTEGER", true},
         {"DROP TABLE Scratch", true},
     };
+    // Run alone, with or without the fail-on-error option, or once for each
+    // set of values (of which it takes none), a definition counts alike.
+    struct Run {
+        const char* how;
+        std::function<void(const QString&)> run;
+    };
+    const Run runs[] = {
+        {"Execute", [&](const QString& sql) { db->Execute(sql); }},
+        {"Execute with the fail-on-error option", [&](const QString& sql) { db->Execute(sql, dbFailOnError); }},
+        {"ExecuteEach", [&](const QString& sql) { db->ExecuteEach(sql, {QVariantMap()}); }},
+    };
     for (const Case& c : cases) {
-        for (const int options : {0, static_cast<int>(dbFailOnError)}) {
-            if (options != 0 && c.changes) { continue; }
+        for (const Run& r : runs) {
+            if (&r != &runs[0] && c.changes) { continue; }
             const quint64 before = db->changeCount(true);
-            db->Execute(QLatin1String(c.statement), options);
-            EXPECT_EQ(db->changeCount(true) != before, c.changes) << c.statement << " options " << options;
+            r.run(QLatin1String(c.statement));
+            EXPECT_EQ(db->changeCount(true) != before, c.changes) << c.statement << " by " << r.how;
         }
+    }
+    // A real change counts whichever way it runs.
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.how);
+        quint64 before = db->changeCount(true);
+        r.run(QStringLiteral("CREATE TABLE Scratch (X INTEGER)"));
+        EXPECT_NE(db->changeCount(true), before);
+        before = db->changeCount(true);
+        r.run(QStringLiteral("DROP TABLE Scratch"));
+        EXPECT_NE(db->changeCount(true), before);
     }
     // A failing definition counts as a change: part of it may have been done.
     const quint64 before = db->changeCount(true);
@@ -546,6 +567,66 @@ TEST_P(DaoFixture, DefinitionStatementsThatChangeNothingLeaveTheDataAsRecordsets
     EXPECT_NE(db->changeCount(true), before);
     auto rs = db->OpenRecordset(QStringLiteral("SELECT count(*) AS n FROM Customers"), dbOpenSnapshot);
     EXPECT_EQ(rs->Fields(0).Value().toInt(), 3);
+}
+
+// Execute answers alike on each store, however the store makes the text's
+// statements: a statement of the dialect that is several of the store's, the
+// rows it leaves out without the fail-on-error option, a parameter given no
+// value.
+TEST_P(DaoFixture, ExecuteAnswersTheSameOnEachStore)
+{
+    addCustomers(3);
+    db->Execute(QStringLiteral("CREATE TABLE Incoming (CustNum LONG, LastName TEXT(20))"), dbFailOnError);
+    db->Execute(QStringLiteral("INSERT INTO Incoming VALUES (2, 'Again'), (4, 'Four'), (5, NULL), (6, 'Name1')"),
+                dbFailOnError);
+    struct Case {
+        const char* sql;
+        int options;
+        QVariantMap values;
+        long error;        // 0: none
+        long affected;     // when none
+        const char* check; // a count that holds after it
+        long count;
+    };
+    const Case cases[] = {
+        // A table made from a query is one statement that makes and fills it.
+        {"SELECT CustNum, LastName INTO Made FROM Customers WHERE CustNum > 1", dbFailOnError, {}, 0, 2,
+         "SELECT count(*) FROM Made", 2},
+        {"SELECT CustNum, LastName INTO Made2 FROM Customers WHERE CustNum > :low", 0, {{QStringLiteral("low"), 2}}, 0,
+         1, "SELECT count(*) FROM Made2", 1},
+        // Without the option, the rows that break the key, a required field
+        // or a unique index are left out and the others written.
+        {"INSERT INTO Customers (CustNum, LastName) SELECT CustNum, LastName FROM Incoming", 0, {}, 0, 1,
+         "SELECT count(*) FROM Customers", 4},
+        {"UPDATE Customers SET LastName = 'Same' WHERE CustNum > :low AND CustNum < 8", 0, {{QStringLiteral("low"), 0}}, 0, 1,
+         "SELECT count(*) FROM Customers WHERE LastName = 'Same'", 1},
+        // With it, the first such row fails the statement whole.
+        {"INSERT INTO Customers (CustNum, LastName) SELECT CustNum + 10, LastName FROM Incoming "
+         "WHERE LastName IS NULL OR CustNum = 2", dbFailOnError, {},
+         Err::FieldRequired, 0, "SELECT count(*) FROM Customers WHERE CustNum > 10", 0},
+        // A parameter that is given no value is one the engine cannot find,
+        // with the option or without, and whatever values there are.
+        {"UPDATE Customers SET Notes = :note", 0, {}, Err::TooFewParameters, 0,
+         "SELECT count(*) FROM Customers WHERE Notes IS NOT NULL", 0},
+        {"UPDATE Customers SET Notes = :note", dbFailOnError, {}, Err::TooFewParameters, 0,
+         "SELECT count(*) FROM Customers WHERE Notes IS NOT NULL", 0},
+        {"UPDATE Customers SET Notes = :note WHERE CustNum = :num", 0, {{QStringLiteral("num"), 1}},
+         Err::TooFewParameters, 0, "SELECT count(*) FROM Customers WHERE Notes IS NOT NULL", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString sql = QString::fromUtf8(c.sql);
+        const long error = errorNumberOf([&] {
+            if (c.values.isEmpty()) {
+                db->Execute(sql, c.options);
+            } else {
+                db->Execute(sql, c.values, c.options);
+            }
+        });
+        EXPECT_EQ(error, c.error);
+        if (c.error == 0) { EXPECT_EQ(db->RecordsAffected(), c.affected); }
+        EXPECT_EQ(db->firstValue(QString::fromUtf8(c.check)).value_or(QVariant()).toLongLong(), c.count);
+    }
 }
 
 namespace {
