@@ -50,22 +50,6 @@ void sizeFrameToWindow(QMdiSubWindow& frame, const QWidget& window, const QMdiAr
     frame.resize(wanted.boundedTo(area.viewport()->size()).expandedTo(frame.minimumSizeHint()));
 }
 
-// How much wider a frame must be for its title bar to show the whole title.
-int titleShortfall(const QMdiSubWindow& frame)
-{
-    QStyleOptionTitleBar option;
-    option.initFrom(&frame);
-    option.text = frame.windowTitle();
-    option.titleBarFlags = frame.windowFlags();
-    option.subControls = QStyle::SC_All;
-    option.rect = QRect(0, 0, frame.width(), frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &frame));
-    const QRect label = frame.style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &frame);
-    QFont font = QApplication::font("QMdiSubWindowTitleBar");
-    font.setBold(true);
-    // A few pixels for the label's own margins.
-    return QFontMetrics(font).horizontalAdvance(frame.windowTitle()) + 8 - label.width();
-}
-
 // Widens a frame that cuts its window's title, as far as the area allows.
 void widenForTitle(QMdiSubWindow& frame, const QMdiArea& area)
 {
@@ -358,6 +342,21 @@ WindowOpeners& windowOpeners()
 {
     static WindowOpeners openers;
     return openers;
+}
+
+int titleShortfall(const QMdiSubWindow& frame)
+{
+    QStyleOptionTitleBar option;
+    option.initFrom(&frame);
+    option.text = frame.windowTitle();
+    option.titleBarFlags = frame.windowFlags();
+    option.subControls = QStyle::SC_All;
+    option.rect = QRect(0, 0, frame.width(), frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &frame));
+    const QRect label = frame.style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &frame);
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    // A few pixels for the label's own margins.
+    return QFontMetrics(font).horizontalAdvance(frame.windowTitle()) + 8 - label.width();
 }
 
 void setWindowProperties(QWidget& window, const QVariantMap& properties)

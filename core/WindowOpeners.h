@@ -29,6 +29,7 @@
 #include <functional>
 
 class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 class WindowOpeners : public QObject {
@@ -94,6 +95,10 @@ private:
 
 // The program's registry of openers.
 WindowOpeners& windowOpeners();
+
+// How much wider a child window's frame must be for its title bar to show
+// the whole title (0 or less: it shows it).
+int titleShortfall(const QMdiSubWindow& frame);
 
 // Sets the properties on the window by name.
 void setWindowProperties(QWidget& window, const QVariantMap& properties);

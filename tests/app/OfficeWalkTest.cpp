@@ -88,8 +88,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
-#include <QtWidgets/QStyle>
-#include <QtWidgets/QStyleOptionTitleBar>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextEdit>
@@ -762,22 +760,6 @@ TEST_P(OfficeWalk, EveryWindowOfTheMenuGoesWithItsFrameWhenItsCloseIsPressed)
     EXPECT_TRUE(framesLeft.isEmpty()) << framesLeft.join(u'\n').toStdString();
 }
 
-// Whether a child window's title bar has room for its whole title (in the
-// bold face of a frame's title).
-bool showsWholeTitle(const QMdiSubWindow& frame)
-{
-    QStyleOptionTitleBar option;
-    option.initFrom(&frame);
-    option.text = frame.windowTitle();
-    option.titleBarFlags = frame.windowFlags();
-    option.subControls = QStyle::SC_All;
-    option.rect = QRect(0, 0, frame.width(), frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &frame));
-    const QRect label = frame.style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &frame);
-    QFont font = QApplication::font("QMdiSubWindowTitleBar");
-    font.setBold(true);
-    return QFontMetrics(font).horizontalAdvance(frame.windowTitle()) <= label.width();
-}
-
 // Every window of the menu opens wide enough for its whole title, and at the
 // size its own code gives it: the connections window shows each of its
 // columns without scrolling.
@@ -793,7 +775,7 @@ TEST_P(OfficeWalk, EveryWindowOfTheMenuOpensWithItsWholeTitleAndItsOwnSize)
         pause();
         for (QMdiSubWindow* frame : area()->subWindowList()) {
             if (!frame->isVisible() || qobject_cast<frmDesktop*>(frame->widget())) { continue; }
-            if (!showsWholeTitle(*frame)) {
+            if (titleShortfall(*frame) > 0) {
                 cut << item + QStringLiteral(": '") + frame->windowTitle() + QStringLiteral("' in ")
                            + QString::number(frame->width());
             }
@@ -820,7 +802,7 @@ TEST_P(OfficeWalk, EveryWindowOfTheMenuOpensWithItsWholeTitleAndItsOwnSize)
     pause();
     for (QMdiSubWindow* frame : area()->subWindowList()) {
         if (!frame->isVisible() || qobject_cast<frmDesktop*>(frame->widget())) { continue; }
-        if (!showsWholeTitle(*frame)) {
+        if (titleShortfall(*frame) > 0) {
             cut << frame->widget()->objectName() + QStringLiteral(": '") + frame->windowTitle()
                        + QStringLiteral("' in ") + QString::number(frame->width());
         }
