@@ -214,6 +214,8 @@ struct RowSet::Layout {
     // The store sorts every row before it gives the first (the plan follows
     // the definitions, not the data).
     bool sortsEveryRow = false;
+    // The row source's statement texts made of the layout.
+    std::shared_ptr<ShapeTexts> texts = std::make_shared<ShapeTexts>();
 };
 
 std::shared_ptr<RowSet::Layout> RowSet::keptLayout(const Source& source, qint64 schema)
@@ -407,7 +409,7 @@ void RowSet::readAsCopy()
 void RowSet::tellShape()
 {
     m_rowSource->takeShape(ListShape{m_width, m_keyExprs, m_keyNames, m_firstOwn, keyed() ? rowsByKeySql(QString()) : QString(),
-                                     m_sql, m_parts, m_source.sql});
+                                     m_sql, m_parts, m_source.sql, m_layout ? m_layout->texts : nullptr});
 }
 
 // The count is worked out once per statement while the data stands as it was.
@@ -1043,13 +1045,15 @@ RowSet::Located RowSet::locate(qint64 serial)
 RowSet::Located RowSet::ensure(long index)
 {
     const qint64 serial = serialAt(index);
+    bool asked = false;
     if (keyed()) {
-        checkFresh(m_visitDue);
+        asked = m_visitDue;
+        checkFresh(asked);
         m_visitDue = false;
     }
     Located row = locate(serial);
     if (!row.page) {
-        loadAround(index);
+        loadAround(index, asked);
         row = locate(serial);
     }
     return row;
@@ -1150,13 +1154,13 @@ std::optional<QVariantList> RowSet::rowValues(long index)
     return values;
 }
 
-void RowSet::loadAround(long index)
+void RowSet::loadAround(long index, bool asked)
 {
     // The rows read now are as they stand. The pages kept before go once
-    // another workstation's write is seen: asked for here, but on the shop's
-    // server (where asking is a wait for its answer) not again within a
-    // moment of the last asking.
-    checkFresh(m_askingCheap || m_sinceAsked.hasExpired(kMillisecondsBetweenAsking));
+    // another workstation's write is seen: asked for here (unless the move
+    // that led here has just asked), but on the shop's server (where asking
+    // is a wait for its answer) not again within a moment of the last asking.
+    if (!asked) { checkFresh(m_askingCheap || m_sinceAsked.hasExpired(kMillisecondsBetweenAsking)); }
     m_cursor.checkDue = true;
     if (m_pageSize == 0) { m_pageSize = kFirstPage; }
     const bool backward = m_lastLoaded >= 0 && index < m_lastLoaded;

@@ -376,7 +376,9 @@ private:
     // The cache: dropped once the data may have changed by anything but this
     // list's own writes.
     void checkFresh(bool askOthers);
-    void loadAround(long index);
+    // The page of rows around `index`; `asked`: other workstations' writes
+    // were asked for on the way here.
+    void loadAround(long index, bool asked);
     void fetch(const std::vector<qint64>& serials);
     QString keyColumns() const;
     // The order the rows are listed in: the statement's, then their keys.

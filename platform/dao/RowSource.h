@@ -122,6 +122,17 @@ struct TableKeys {
     QString selectList;
 };
 
+// Statement texts a row source made of a list's shape, kept with the list's
+// layout for the next list over the same statement: made again only when the
+// shape they were made of is not the list's (another layout, a list read as
+// a copy after all).
+struct ShapeTexts {
+    QString rowsByKey;         // the shape the texts were made of
+    QString keyExpr;
+    int firstOwn = 0;
+    QByteArray range;          // the rows of one range of the first table's keys
+};
+
 // What a list's statements of the layer's own are made of, as the list laid
 // them out: the store's statements that read its rows by key put the keys
 // last, `width` of them.
@@ -139,6 +150,9 @@ struct ListShape {
     // statement as written.
     std::optional<sqltext::SelectParts> parts;
     QString written;
+    // Where the list's layout keeps the texts made of it; none where no
+    // layout is kept.
+    std::shared_ptr<ShapeTexts> texts;
 };
 
 // The rows a page of a keyed list asks for, by the keys of their tables (a
@@ -184,8 +198,11 @@ public:
         }
         if (m_taken[at]) { return -1; }
         m_taken[at] = 1;
+        ++m_takenCount;
         return m_serials[at];
     }
+    // Every row asked for was given: no row the store gives after is taken.
+    bool allTaken() const { return m_takenCount == m_serials.size(); }
     // The rows asked for that no row was given for.
     std::vector<qint64> notGiven() const;
 
@@ -204,6 +221,7 @@ private:
     std::vector<std::pair<qint64, std::size_t>> m_byKey;   // one table: key, row asked for
     QHash<QByteArray, std::size_t> m_byKeys;                // joins
     std::vector<char> m_taken;
+    std::size_t m_takenCount = 0;
 };
 
 // The rows of a statement as a store reads them: each row's keys (the

@@ -182,7 +182,11 @@ SqliteRowSource::Statement SqliteRowSource::prepare(const QString& sql) const { 
 
 SqliteRowSource::Statement SqliteRowSource::prepareOn(sqlite3* handle, const QString& sql, const QVariantMap& params) const
 {
-    const QByteArray utf8 = sql.toUtf8();
+    return prepareOn(handle, sql.toUtf8(), params);
+}
+
+SqliteRowSource::Statement SqliteRowSource::prepareOn(sqlite3* handle, const QByteArray& utf8, const QVariantMap& params) const
+{
     sqlite3_stmt* raw = takeKeptStatement(handle, utf8);
     if (raw) {
         Statement statement(raw);
@@ -190,7 +194,7 @@ SqliteRowSource::Statement SqliteRowSource::prepareOn(sqlite3* handle, const QSt
         return statement;
     }
     if (sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr) != SQLITE_OK) {
-        raisePrepareError(handle, sql, m_db.Name());
+        raisePrepareError(handle, QString::fromUtf8(utf8), m_db.Name());
     }
     Statement statement(raw);
     if (!statement) { raise(Err::InvalidOperation); }
@@ -569,11 +573,19 @@ SqliteRowSource::Statement& SqliteRowSource::pageStatement(unsigned nullMask, in
 
 SqliteRowSource::Statement& SqliteRowSource::denseStatement()
 {
-    if (!m_dense) {
-        m_dense = prepare(rowsByKey(m_shape.keyExprs[0] + QStringLiteral(" BETWEEN ")
-                                       + parameter(m_shape.firstOwn) + QStringLiteral(" AND ")
-                                       + parameter(m_shape.firstOwn + 1)));
+    if (m_dense) { return m_dense; }
+    // Made once per layout: the next list over the same statement finds the
+    // text made.
+    ShapeTexts made;
+    ShapeTexts& texts = m_shape.texts ? *m_shape.texts : made;
+    if (texts.range.isEmpty() || texts.firstOwn != m_shape.firstOwn || texts.keyExpr != m_shape.keyExprs[0]
+        || texts.rowsByKey != m_shape.rowsByKey) {
+        texts = ShapeTexts{m_shape.rowsByKey, m_shape.keyExprs[0], m_shape.firstOwn,
+                           rowsByKey(m_shape.keyExprs[0] + QStringLiteral(" BETWEEN ") + parameter(m_shape.firstOwn)
+                                     + QStringLiteral(" AND ") + parameter(m_shape.firstOwn + 1))
+                               .toUtf8()};
     }
+    m_dense = prepareOn(m_handle, texts.range, m_params);
     return m_dense;
 }
 
@@ -636,12 +648,22 @@ void SqliteRowSource::readByKeys(KeyedRows& wanted, RowPage& page)
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         for (int ref = 0; ref < width; ++ref) { rowKeys[static_cast<std::size_t>(ref)] = keyColumn(statement, first + ref); }
         const qint64 serial = wanted.take(rowKeys.data());
-        if (serial >= 0) { takeRow(page, statement, serial, first, true); }
+        if (serial < 0) { continue; }
+        takeRow(page, statement, serial, first, true);
+        // The rest would be rows given already: the store is not asked for them.
+        if (wanted.allTaken()) {
+            rc = SQLITE_DONE;
+            break;
+        }
     }
-    const int code = sqlite3_extended_errcode(m_handle);
-    const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
+    if (rc != SQLITE_DONE) {
+        // Told before the reset, which may leave another message.
+        const int code = sqlite3_extended_errcode(m_handle);
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_reset(statement);
+        raiseSqliteError(code, message, m_db.Name());
+    }
     sqlite3_reset(statement);
-    if (rc != SQLITE_DONE) { raiseSqliteError(code, message, m_db.Name()); }
 }
 
 bool SqliteRowSource::rowMeets(MatchSet& set, const QString& condition, const qint64* keys)

@@ -100,6 +100,7 @@ private:
     Statement prepare(const QString& sql) const;
     // The source's parameters bound from `params`.
     Statement prepareOn(sqlite3* handle, const QString& sql, const QVariantMap& params) const;
+    Statement prepareOn(sqlite3* handle, const QByteArray& utf8, const QVariantMap& params) const;
 
     // The statement's one view read as the rows of its tables, into `keys`;
     // false where it cannot be.
