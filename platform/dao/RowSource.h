@@ -131,6 +131,7 @@ struct ShapeTexts {
     QString keyExpr;
     int firstOwn = 0;
     QByteArray range;          // the rows of one range of the first table's keys
+    std::size_t rangeHash = 0; // its hash, as the store's kept statements are found by
 };
 
 // What a list's statements of the layer's own are made of, as the list laid

@@ -17,8 +17,8 @@
 
 #include <QtCore/QHash>
 #include <algorithm>
-#include <cstring>
 #include <array>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
@@ -82,6 +82,9 @@ bool sortsWholeList(sqlite3* handle, const QString& sql)
 
 // Binds the named parameters of the source (":name", any case) from `params`;
 // 3061 when one has no value. The layer's own parameters start at `firstOwn`.
+// Two texts alike, looked at only where they are not one text shared.
+bool sameText(const QString& a, const QString& b) { return a.isSharedWith(b) || a == b; }
+
 void bindSourceParams(sqlite3_stmt* statement, const QVariantMap& params, int firstOwn)
 {
     const int count = sqlite3_bind_parameter_count(statement);
@@ -187,13 +190,19 @@ SqliteRowSource::Statement SqliteRowSource::prepareOn(sqlite3* handle, const QSt
 
 SqliteRowSource::Statement SqliteRowSource::prepareOn(sqlite3* handle, const QByteArray& utf8, const QVariantMap& params) const
 {
-    sqlite3_stmt* raw = takeKeptStatement(handle, utf8);
-    if (raw) {
-        Statement statement(raw);
-        bindSourceParams(statement.get(), params, m_shape.firstOwn);
-        return statement;
-    }
-    if (sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr) != SQLITE_OK) {
+    return madeOrKept(handle, utf8, params, takeKeptStatement(handle, utf8));
+}
+
+SqliteRowSource::Statement SqliteRowSource::prepareKept(const QByteArray& utf8, std::size_t hash) const
+{
+    return madeOrKept(m_handle, utf8, m_params, takeKeptStatement(m_handle, utf8, hash, m_schemaSeen));
+}
+
+SqliteRowSource::Statement SqliteRowSource::madeOrKept(sqlite3* handle, const QByteArray& utf8, const QVariantMap& params,
+                                                       sqlite3_stmt* kept) const
+{
+    sqlite3_stmt* raw = kept;
+    if (!raw && sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr) != SQLITE_OK) {
         raisePrepareError(handle, QString::fromUtf8(utf8), m_db.Name());
     }
     Statement statement(raw);
@@ -218,7 +227,11 @@ quint64 SqliteRowSource::openingStamp(bool copy)
     return m_db.changeCount(true);
 }
 
-qint64 SqliteRowSource::schemaVersion() const { return schemaVersionOf(m_handle); }
+qint64 SqliteRowSource::schemaVersion() const
+{
+    m_schemaSeen = schemaVersionOf(m_handle);
+    return m_schemaSeen;
+}
 
 int SqliteRowSource::firstOwnParameter(const QString& sql) { return detail::firstOwnParameter(m_handle, sql); }
 
@@ -578,14 +591,16 @@ SqliteRowSource::Statement& SqliteRowSource::denseStatement()
     // text made.
     ShapeTexts made;
     ShapeTexts& texts = m_shape.texts ? *m_shape.texts : made;
-    if (texts.range.isEmpty() || texts.firstOwn != m_shape.firstOwn || texts.keyExpr != m_shape.keyExprs[0]
-        || texts.rowsByKey != m_shape.rowsByKey) {
-        texts = ShapeTexts{m_shape.rowsByKey, m_shape.keyExprs[0], m_shape.firstOwn,
-                           rowsByKey(m_shape.keyExprs[0] + QStringLiteral(" BETWEEN ") + parameter(m_shape.firstOwn)
+    const QString& keyExpr = m_shape.keyExprs.at(0);
+    if (texts.range.isEmpty() || texts.firstOwn != m_shape.firstOwn || !sameText(texts.keyExpr, keyExpr)
+        || !sameText(texts.rowsByKey, m_shape.rowsByKey)) {
+        QByteArray range = rowsByKey(keyExpr + QStringLiteral(" BETWEEN ") + parameter(m_shape.firstOwn)
                                      + QStringLiteral(" AND ") + parameter(m_shape.firstOwn + 1))
-                               .toUtf8()};
+                               .toUtf8();
+        const std::size_t hash = keptTextHash(range);
+        texts = ShapeTexts{m_shape.rowsByKey, keyExpr, m_shape.firstOwn, std::move(range), hash};
     }
-    m_dense = prepareOn(m_handle, texts.range, m_params);
+    m_dense = prepareKept(texts.range, texts.rangeHash);
     return m_dense;
 }
 
@@ -642,10 +657,12 @@ void SqliteRowSource::readByKeys(KeyedRows& wanted, RowPage& page)
             }
         }
     }
-    const int first = sqlite3_column_count(statement) - width;   // the keys follow the columns
-    std::vector<qint64> rowKeys(static_cast<std::size_t>(width));
+    std::array<qint64, kMostTables> rowKeys{};
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        // The keys follow the columns. Counted once stepped: a kept statement
+        // that the definitions changed under is made again by its step.
+        const int first = sqlite3_column_count(statement) - width;
         for (int ref = 0; ref < width; ++ref) { rowKeys[static_cast<std::size_t>(ref)] = keyColumn(statement, first + ref); }
         const qint64 serial = wanted.take(rowKeys.data());
         if (serial < 0) { continue; }

@@ -101,6 +101,10 @@ private:
     // The source's parameters bound from `params`.
     Statement prepareOn(sqlite3* handle, const QString& sql, const QVariantMap& params) const;
     Statement prepareOn(sqlite3* handle, const QByteArray& utf8, const QVariantMap& params) const;
+    // Made of `utf8`, or a kept statement taken by its hash (worked out once)
+    // on the definitions the list was laid out on.
+    Statement prepareKept(const QByteArray& utf8, std::size_t hash) const;
+    Statement madeOrKept(sqlite3* handle, const QByteArray& utf8, const QVariantMap& params, sqlite3_stmt* kept) const;
 
     // The statement's one view read as the rows of its tables, into `keys`;
     // false where it cannot be.
@@ -133,6 +137,8 @@ private:
     Statement m_statement;                 // the statement that lists the rows, on the reading connection
     std::map<std::pair<unsigned, int>, Statement> m_pageStatements;   // by missing tables and size
     Statement m_dense;
+    // The schema version the list was laid out on, as read then.
+    mutable qint64 m_schemaSeen = -1;
 };
 
 } // namespace dao::detail

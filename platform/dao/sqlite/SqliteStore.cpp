@@ -561,15 +561,34 @@ bool SqliteConnection::inTransaction() { return m_handle && !sqlite3_get_autocom
 
 void SqliteConnection::setLockWait(int milliseconds) { sqlite3_busy_timeout(open(), milliseconds); }
 
+std::optional<unsigned> SqliteConnection::pagerVersion() const
+{
+    unsigned version = 0;
+    if (sqlite3_file_control(m_handle, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) { return std::nullopt; }
+    return version;
+}
+
+bool SqliteConnection::othersUnseenSinceAsked() const
+{
+    // A transaction that has read sees no other workstation's write until it
+    // ends. The file's own count of changes moves when a transaction begins
+    // on data others changed (and when this connection commits): unmoved
+    // since the last asking, within a transaction, nothing new can be seen.
+    if (!m_pagerVersion || sqlite3_txn_state(m_handle, "main") == SQLITE_TXN_NONE) { return false; }
+    return pagerVersion() == m_pagerVersion;
+}
+
 quint64 SqliteConnection::changeCount(bool askOthers)
 {
     if (!m_handle) { return m_changes; }
     const qint64 total = sqlite3_total_changes64(m_handle);
     if (m_totalChanges >= 0 && total != m_totalChanges) { m_changes += static_cast<quint64>(total - m_totalChanges); }
     m_totalChanges = total;
-    if (askOthers) {
+    if (askOthers && !othersUnseenSinceAsked()) {
         // When it cannot be read, the data counts as changed.
         const qint64 version = readDataVersion();
+        // Unread, it is asked again the next time.
+        m_pagerVersion = version == -2 ? std::nullopt : pagerVersion();
         if (version != m_dataVersion || version == -2) {
             if (m_dataVersion != -1) { ++m_changes; }
             m_dataVersion = version;

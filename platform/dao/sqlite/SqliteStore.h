@@ -101,12 +101,16 @@ private:
     void close();
     void exec(const char* sql);
     QString pragmaText(const char* sql);
+    std::optional<unsigned> pagerVersion() const;
+    bool othersUnseenSinceAsked() const;
 
     sqlite3* m_handle = nullptr;
     QString m_fileName;
     quint64 m_changes = 0;
     qint64 m_totalChanges = -1;
     qint64 m_dataVersion = -1;
+    // The file's own count of changes when the data version was last read.
+    std::optional<unsigned> m_pagerVersion;
     // What an open database's own connection has besides its handle.
     bool m_owned = false;
     // A plain file's connection closes its handle.

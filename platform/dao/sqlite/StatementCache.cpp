@@ -68,19 +68,25 @@ void finalizeAll(Kept& kept)
 
 } // namespace
 
+std::size_t keptTextHash(const QByteArray& sql) { return textHash(sql.constData(), static_cast<std::size_t>(sql.size())); }
+
 sqlite3_stmt* takeKeptStatement(sqlite3* handle, const QByteArray& sql)
+{
+    return takeKeptStatement(handle, sql, keptTextHash(sql), -1);
+}
+
+sqlite3_stmt* takeKeptStatement(sqlite3* handle, const QByteArray& sql, std::size_t hash, qint64 schemaSeen)
 {
     Cache& c = cache();
     const std::lock_guard lock(c.mutex);
     Kept& kept = c.byHandle[handle];
-    const qint64 version = readVersion(handle, kept);
+    const qint64 version = schemaSeen >= 0 && schemaSeen == kept.version ? schemaSeen : readVersion(handle, kept);
     if (version != kept.version || version < 0) {
         // Made on other definitions: none of them is used again.
         finalizeAll(kept);
         kept.version = version;
         return nullptr;
     }
-    const std::size_t hash = textHash(sql.constData(), static_cast<std::size_t>(sql.size()));
     for (auto it = kept.statements.rbegin(); it != kept.statements.rend(); ++it) {
         if (it->hash != hash) { continue; }
         const char* text = sqlite3_sql(it->statement);

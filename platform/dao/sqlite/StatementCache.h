@@ -9,6 +9,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <cstddef>
 #include <optional>
 
 struct sqlite3;
@@ -20,6 +21,13 @@ namespace dao::detail {
 // values bound; nullptr when none is kept. From now on `handle` keeps the
 // statements given back on it.
 sqlite3_stmt* takeKeptStatement(sqlite3* handle, const QByteArray& sql);
+// The same for a text taken again and again: its hash worked out once (by
+// keptTextHash), and the schema version its taker read itself (-1: none).
+// Where the connection's statements were last found on that same version, it
+// is not read again: a statement kept since then that the definitions changed
+// under is made again by SQLite as it is stepped.
+sqlite3_stmt* takeKeptStatement(sqlite3* handle, const QByteArray& sql, std::size_t hash, qint64 schemaSeen);
+std::size_t keptTextHash(const QByteArray& sql);
 // A statement no longer used: kept for the next taker where its connection
 // keeps statements, finalized otherwise.
 void giveBackStatement(sqlite3_stmt* statement);

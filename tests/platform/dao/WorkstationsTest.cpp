@@ -179,6 +179,60 @@ TEST_P(Workstations, ARowIsShownAsItStandsWhenItIsVisitedWhenEverItWasRead)
     }
 }
 
+// Inside a transaction other workstations' writes wait for its end, so a
+// list need not ask for them again; but what they wrote before the
+// transaction began shows in it, whenever the list last asked.
+TEST_P(Workstations, AWriteElsewhereBeforeATransactionBeganShowsInsideIt)
+{
+    const QString source = QStringLiteral("SELECT * FROM Customers ORDER BY CustNum");
+    auto rs = db->OpenRecordset(source);
+    rs->Move(1);
+    other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'by B' WHERE CustNum = 3"), dbFailOnError);
+    {
+        Transaction transaction(*db);
+        // The transaction has read before the list moves.
+        EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT count(*) FROM Customers"))->Fields(0).Value().toInt(), 1000);
+        rs->setAbsolutePosition(2);
+        ASSERT_EQ(custNum(*rs), 3);
+        EXPECT_EQ(notes(*rs), QStringLiteral("by B"));
+        // A list opened in it, and moved after a write of its own.
+        auto inside = db->OpenRecordset(source);
+        db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'mine' WHERE CustNum = 5"), dbFailOnError);
+        inside->setAbsolutePosition(4);
+        EXPECT_EQ(notes(*inside), QStringLiteral("mine"));
+        transaction.commit();
+    }
+    // After it, their writes show again.
+    other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'by B again' WHERE CustNum = 3"), dbFailOnError);
+    {
+        Transaction transaction(*db);
+        EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT count(*) FROM Customers"))->Fields(0).Value().toInt(), 1000);
+        rs->setAbsolutePosition(2);
+        EXPECT_EQ(notes(*rs), QStringLiteral("by B again"));
+        transaction.commit();
+    }
+}
+
+// A list whose rows are read after a definition changed under it reads them
+// by the statement the definitions now give, its keys where they now stand.
+TEST_P(Workstations, AListReadsItsRowsAfterAColumnIsAddedToItsTable)
+{
+    // The shop's server lets no table change while a list reads it (3260).
+    if (onServer()) { return; }
+    const QString source = QStringLiteral("SELECT * FROM Customers ORDER BY CustNum");
+    db->Execute(QStringLiteral("UPDATE Customers SET Notes = 'late' WHERE CustNum = 501"), dbFailOnError);
+    // A list before it has read the same rows by the same statements.
+    db->OpenRecordset(source)->setAbsolutePosition(500);
+    auto rs = db->OpenRecordset(source);
+    ASSERT_EQ(custNum(*rs), 1);
+    db->Execute(QStringLiteral("ALTER TABLE Customers ADD COLUMN Extra TEXT(20)"), dbFailOnError);
+    rs->setAbsolutePosition(500);
+    EXPECT_EQ(custNum(*rs), 501);
+    EXPECT_EQ(notes(*rs), QStringLiteral("late"));
+    rs->MoveNext();
+    EXPECT_EQ(custNum(*rs), 502);
+}
+
 TEST_P(Workstations, ASnapshotKeepsTheValuesItRead)
 {
     for (const char* source : {"Customers", "SELECT CustNum, Notes FROM Customers WHERE CustNum <= 10 ORDER BY CustNum"}) {
