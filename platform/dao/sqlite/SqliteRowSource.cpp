@@ -80,11 +80,11 @@ bool sortsWholeList(sqlite3* handle, const QString& sql)
     return whole;
 }
 
-// Binds the named parameters of the source (":name", any case) from `params`;
-// 3061 when one has no value. The layer's own parameters start at `firstOwn`.
 // Two texts alike, looked at only where they are not one text shared.
 bool sameText(const QString& a, const QString& b) { return a.isSharedWith(b) || a == b; }
 
+// Binds the named parameters of the source (":name", any case) from `params`;
+// 3061 when one has no value. The layer's own parameters start at `firstOwn`.
 void bindSourceParams(sqlite3_stmt* statement, const QVariantMap& params, int firstOwn)
 {
     const int count = sqlite3_bind_parameter_count(statement);
