@@ -329,7 +329,7 @@ QString fileColumnSql(const FieldDefData& f, bool forAddColumn)
         sql += QStringLiteral(" CHECK (length(%1) > 0)").arg(col);
     }
     if (f.type == dbText || f.type == dbChar) {
-        sql += QStringLiteral(" CHECK (length(%1) <= %2)").arg(col).arg(f.size > 0 ? f.size : defaultSize(f.type));
+        sql += QStringLiteral(" CHECK (length(%1) <= %2)").arg(col, QString::number(f.size > 0 ? f.size : defaultSize(f.type)));
     }
     if (isNumberType(f.type)) {
         sql += QStringLiteral(" CHECK (typeof(%1) IN ('integer','real','null'))").arg(col);

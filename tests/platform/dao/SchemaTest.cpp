@@ -505,6 +505,34 @@ TEST_P(SchemaTest, FieldTypeChangeInPlace)
     EXPECT_EQ(run(QStringLiteral("UPDATE tblCustomers SET LastName = XXX1")), Err::FieldTooSmall);
 }
 
+// Names are the person's text: a "%1" in a field's name is part of the name
+// wherever a statement carries it (the text field's size check, a counter
+// taking its column's place and numbering on from its greatest number).
+TEST_P(SchemaTest, FieldsNamedWithAPercentAndADigitAreMadeAndMovedAsNamed)
+{
+    TableDef t = schema->CreateTableDef(QStringLiteral("tblTickets"));
+    t.Fields().Append(field(t, "No%1", dbLong));
+    FieldDef name = t.CreateField(QStringLiteral("Name%1"), dbText, 5);
+    t.Fields().Append(name);
+    schema->TableDefs().Append(t);
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO tblTickets ([No%1], [Name%1]) VALUES (7, 'Adams')")), QString());
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO tblTickets ([No%1], [Name%1]) VALUES (9, 'Baker')")), QString());
+    EXPECT_EQ(run(QStringLiteral("INSERT INTO tblTickets ([No%1], [Name%1]) VALUES (10, 'Cooper')")), Err::FieldTooSmall);
+
+    // The number becomes a counter at its own place, as the upgrade changes a type.
+    FieldDef old = t.Fields().Item(QStringLiteral("No%1"));
+    old.setName(QStringLiteral("XXX1"));
+    FieldDef counter = t.CreateField(QStringLiteral("No%1"), dbLong);
+    counter.setAttributes(dbAutoIncrField);
+    counter.setOrdinalPosition(0);
+    t.Fields().Append(counter);
+    ASSERT_EQ(sql(QStringLiteral("UPDATE tblTickets SET [No%1] = XXX1")), QString());
+    t.Fields().Delete(QStringLiteral("XXX1"));
+    EXPECT_EQ(columnNames(QStringLiteral("tblTickets")), QStringLiteral("no%1,name%1"));
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO tblTickets ([Name%1]) VALUES ('Clark')")), QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT [No%1] FROM tblTickets WHERE [Name%1] = 'Clark'")).toInt(), 10);
+}
+
 TEST_P(SchemaTest, ChangingARuleOfAStoredFieldKeepsItsDataAndIndexes)
 {
     TableDef t = makeCustomers();
