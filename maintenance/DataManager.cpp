@@ -285,6 +285,14 @@ std::shared_ptr<dao::Recordset> runStatement(dao::Database& db, const QString& s
         dao::Transaction change(target);
         target.Execute(sql, dao::dbSeeChanges);
         rows = target.RecordsAffected();
+        // A view made here (a stored query) reads the shop's data alone,
+        // however its statement names what it reads.
+        dao::server::PostgresConnection* server = dao::server::serverOf(target);
+        if (server && (plan.kinds & dao::ChangeTables) != 0) {
+            if (const QStringList outside = server->viewsReadingOutside(); !outside.isEmpty()) {
+                refuse(QStringLiteral("it makes %1, outside the shop's data").arg(outside.join(QStringLiteral("; "))));
+            }
+        }
         change.commit();
     });
     if (owners) {

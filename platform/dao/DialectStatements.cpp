@@ -468,6 +468,11 @@ QString Translator::createStatement()
             if (atEnd()) { syntaxError(); }
             out += cur().isSymbol("(") ? parenthesesAsWritten() : take();
         }
+        // On the server a view reads with the rights of whoever reads it,
+        // never with its maker's: a stored query reaches no further than
+        // the person's own grants and row policies. (The value quoted: the
+        // text may be read again, which would take a bare true for -1.)
+        if (m_postgres) { out += QStringLiteral(" WITH (security_invoker = 'true')"); }
         out += take();
         return out + query(nullptr);
     }

@@ -1119,6 +1119,36 @@ TEST_P(DataManagerOfAKeeper, OnTheServerADefinitionIsTheOwnersToMake)
     EXPECT_THROW(db().firstValue(QStringLiteral("SELECT SocialSecurityNumber FROM tblCopy")), AppError);
 }
 
+// A view saved here (the owner making it) is a stored query that reads as
+// whoever reads it: the keeper reads the customers' numbers through it no
+// more than through their table. One that reads anything outside the shop's
+// data, however its statement names it, is refused by name and not made.
+TEST_P(DataManagerOfAKeeper, AViewSavedHereReadsAsItsReaderAndOnlyTheShopsData)
+{
+    if (GetParam() != Store::Server) { GTEST_SKIP() << "a data folder's views read its own files"; }
+    ownersPassword = QStringLiteral("typed");
+    store.execute(Data, QStringLiteral("UPDATE tblCustomers SET SocialSecurityNumber = '123-45-6789'"));
+    EXPECT_EQ(run(QStringLiteral("CREATE VIEW qryNumbers AS SELECT LastName, SocialSecurityNumber FROM tblCustomers")),
+              QString());
+    try {
+        const QString number =
+            db().firstValue(QStringLiteral("SELECT SocialSecurityNumber FROM qryNumbers")).value_or(QVariant()).toString();
+        ADD_FAILURE() << "read " << number.toStdString();
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.description().contains(QStringLiteral("permission denied"))) << error.description().toStdString();
+    }
+
+    // A table beside the shop's schemas, which the server's search finds by
+    // its bare name.
+    store.execute(Data, QStringLiteral("CREATE TABLE public.tblOutside (Note TEXT(10))"));
+    const QString refused = run(QStringLiteral("CREATE VIEW qryOutside AS SELECT Note FROM tblOutside"));
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("3033 The statement was not run: it makes the stored query qryoutside, "
+                                                  "which reads public.tbloutside, outside the shop's data")))
+        << refused.toStdString();
+    EXPECT_FALSE(store.openDatabase(Data)->hasObject(dao::Database::ObjectKind::View, QStringLiteral("qryOutside")));
+    store.execute(Data, QStringLiteral("DROP TABLE public.tblOutside"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, DataManagerOfAKeeper, everyStore(), storeName);
 
 INSTANTIATE_TEST_SUITE_P(Stores, DataManagerTest, everyStore(), storeName);

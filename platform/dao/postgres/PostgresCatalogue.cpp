@@ -70,6 +70,31 @@ std::optional<QString> PostgresConnection::objectName(const QString& name, bool*
     return name.toLower();
 }
 
+QStringList PostgresConnection::viewsReadingOutside()
+{
+    QByteArrayList schemas;
+    for (const QString& schema : {m_settings.dataSchema, m_settings.systemSchema, m_settings.contractsSchema}) {
+        schemas << schema.toLower().toUtf8();
+    }
+    // The relations each view's rule reads, as its stored tree names them
+    // (the server records no dependency on its own catalogue's tables, which
+    // a view may read all the same).
+    QStringList found;
+    for (const QStringList& row : catalogueRows(
+             "SELECT DISTINCT v.relname::text, rn.nspname::text || '.' || r.relname::text "
+             "FROM pg_catalog.pg_class v JOIN pg_catalog.pg_namespace vn ON vn.oid = v.relnamespace "
+             "JOIN pg_catalog.pg_rewrite w ON w.ev_class = v.oid "
+             "CROSS JOIN LATERAL pg_catalog.regexp_matches(w.ev_action::text, ':relid ([0-9]+)', 'g') AS m(id) "
+             "JOIN pg_catalog.pg_class r ON r.oid = m.id[1]::pg_catalog.oid "
+             "JOIN pg_catalog.pg_namespace rn ON rn.oid = r.relnamespace "
+             "WHERE v.relkind = 'v' AND r.oid <> v.oid AND vn.nspname = ANY (string_to_array($1, chr(1))) "
+             "AND NOT rn.nspname = ANY (string_to_array($1, chr(1))) ORDER BY 1, 2",
+             {schemas.join('\1')})) {
+        found << QStringLiteral("the stored query %1, which reads %2").arg(row.value(0), row.value(1));
+    }
+    return found;
+}
+
 void PostgresConnection::matchStoreIndexes(const std::shared_ptr<detail::Levels>& levels)
 {
     Transaction transaction(levels);

@@ -190,6 +190,12 @@ public:
     // (never outside text), its values bound in order as text; each row's
     // columns as text, a Null as a null QString.
     QList<QStringList> catalogueRows(const char* sql, const QList<QByteArray>& values);
+    // The views of the shop's three schemas (those the settings name) that
+    // read a table, view or sequence outside them, each told as "the stored
+    // query V, which reads S.R"; empty when every view reads only the shop's
+    // own. A view reads with its reader's rights, yet a stored query reaches
+    // nothing but the shop's data.
+    QStringList viewsReadingOutside();
     // The server's verifier of `password` (SCRAM-SHA-256), made on this
     // computer so that a password never reaches the server, nor its
     // statement log, as text.

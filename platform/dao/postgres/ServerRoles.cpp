@@ -318,8 +318,8 @@ QByteArray lowerNames(const QStringList& names);
 // owner and write through to the table, keeping the stored number where the
 // row's masked one comes back unchanged; the table's writes given on the
 // view as on the table; the table read whole only with the right, the rest
-// of its columns by everyone. A stored query that reads a masked column
-// (itself or through another) reads as the person who runs it.
+// of its columns by everyone. Every stored query of the schema reads as the
+// person who runs it.
 QByteArray maskFunctionScript(const QString& schema, const QString& database, const ShopGrants& grants)
 {
     const QByteArray s = quotedIdentifier(schema.toLower());
@@ -433,17 +433,11 @@ END$b$, s, t.name, substr(cols, 3), over, substr(vals, 3), substr(sets, 3),
     END IF;
     IF clear IS NOT NULL THEN EXECUTE format('GRANT SELECT ON %I.%I TO %I', s, t.name, clear); END IF;
   END LOOP;
-  FOR v IN WITH RECURSIVE dep(oid) AS (
-      SELECT r.ev_class FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid
-        JOIN pg_class tc ON tc.oid = d.refobjid JOIN pg_namespace tn ON tn.oid = tc.relnamespace
-        JOIN pg_attribute x ON x.attrelid = tc.oid AND x.attnum = d.refobjsubid
-      WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass AND tn.nspname = s
-        AND tc.relkind IN ('r', 'p') AND lower(x.attname) = ANY (lastfour || hidden) AND r.ev_class <> tc.oid
-      UNION
-      SELECT r.ev_class FROM dep JOIN pg_depend d ON d.refobjid = dep.oid JOIN pg_rewrite r ON r.oid = d.objid
-      WHERE d.classid = 'pg_rewrite'::regclass AND r.ev_class <> dep.oid)
-    SELECT c.relname::text AS name FROM dep JOIN pg_class c ON c.oid = dep.oid
-      JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = s AND c.relkind = 'v'
+  -- Every view of the schema (a stored query) reads as the person who reads
+  -- it; one made before views were made so takes it on here.
+  FOR v IN SELECT c.relname::text AS name FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+      WHERE n.nspname = s AND c.relkind = 'v'
+        AND NOT coalesce('security_invoker=true' = ANY (c.reloptions), false)
   LOOP
     EXECUTE format('ALTER VIEW %I.%I SET (security_invoker = true)', s, v.name);
   END LOOP;
