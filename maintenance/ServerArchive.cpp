@@ -7,8 +7,12 @@
 #include "maintenance/RestoreJournal.h"
 #include "maintenance/ServerTools.h"
 #include "platform/dao/ChangeMarks.h"
+#include "platform/dao/DaoError.h"
+#include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/ServerQuoting.h"
 #include "platform/dao/postgres/ServerRoles.h"
 #include "schema/NewShop.h"
+#include "schema/ShopGrants.h"
 #include "schema/UpgradeSteps.h"
 #include "platform/runtime/AppError.h"
 #include "platform/zip/ZipArchive.h"
@@ -103,16 +107,14 @@ void syncFile(const QString& path)
     ::close(fd);
 }
 
-// Reads an archive back: its list of entries, then every entry in full.
-// Code 0 when it reads whole and holds `schemas`.
-ziparchive::TestResult readBack(const ClientPrograms& programs, const ServerRun& run, const QString& archive,
-                                const QStringList& schemas, int* tables,
-                                const std::function<void(int done)>& tableDone)
+// An archive's list of entries (pg_restore --list) into `list`: code 0
+// when pg_restore reads it as an archive that holds `schemas`.
+ziparchive::TestResult readList(const ClientPrograms& programs, const ServerRun& run, const QString& archive,
+                                const QStringList& schemas, QByteArray* list)
 {
     ziparchive::TestResult tested;
-    QByteArray list;
     const ProgramResult listed =
-        runProgram(programs.program("pg_restore"), {QStringLiteral("--list"), archive}, run.environment(), {}, &list);
+        runProgram(programs.program("pg_restore"), {QStringLiteral("--list"), archive}, run.environment(), {}, list);
     if (!listed.ok) {
         tested.code = 1;
         tested.reason = QStringLiteral("The archive '%1' did not read back whole; it is not a backup of a shop's server "
@@ -120,7 +122,7 @@ ziparchive::TestResult readBack(const ClientPrograms& programs, const ServerRun&
                             .arg(archive, listed.errors);
         return tested;
     }
-    const QStringList held = archiveSchemas(list);
+    const QStringList held = archiveSchemas(*list);
     for (const QString& schema : schemas) {
         if (!held.contains(schema)) {
             tested.code = 2;
@@ -130,15 +132,17 @@ ziparchive::TestResult readBack(const ClientPrograms& programs, const ServerRun&
             return tested;
         }
     }
-    static const QRegularExpression data(QStringLiteral("^\\d+; \\d+ \\d+ TABLE DATA "), QRegularExpression::MultilineOption);
-    if (tables) {
-        *tables = 0;
-        auto it = data.globalMatch(QString::fromUtf8(list));
-        while (it.hasNext()) {
-            it.next();
-            ++*tables;
-        }
-    }
+    return tested;
+}
+
+// Reads an archive back: its list of entries, then every entry in full.
+// Code 0 when it reads whole and holds `schemas`.
+ziparchive::TestResult readBack(const ClientPrograms& programs, const ServerRun& run, const QString& archive,
+                                const QStringList& schemas, const std::function<void(int done)>& tableDone)
+{
+    QByteArray list;
+    ziparchive::TestResult tested = readList(programs, run, archive, schemas, &list);
+    if (!tested.ok()) { return tested; }
     int done = 0;
     const ProgramResult whole = runProgram(
         programs.program("pg_restore"), {QStringLiteral("--verbose"), QStringLiteral("--file=/dev/null"), archive},
@@ -156,12 +160,6 @@ ziparchive::TestResult readBack(const ClientPrograms& programs, const ServerRun&
 QString quoted(const QString& plainName)
 {
     return u'"' + plainName + u'"';
-}
-
-QString notRestored(const QString& archive, const QString& errors)
-{
-    return QStringLiteral("The archive '%1' could not be read; nothing was restored and the shop's data is as it was:\n%2")
-        .arg(archive, errors);
 }
 
 QString holdsForeign(const QString& archive, const QString& what)
@@ -361,37 +359,197 @@ bool readWord(const QByteArray& text, qsizetype& at, const char* word)
     return true;
 }
 
-// The copy of one table's rows, as this program states it, for a line of
-// the archive's script that begins one ("COPY schema.table (a, b) FROM
-// stdin;"): only into a table the program made, and only columns it has.
-QByteArray copyStatement(ServerCall& server, const QByteArray& line, const BuiltShop& shop, const QString& archive)
-{
-    qsizetype at = 5;
+// One copy of the archive's script as its line states it ("COPY
+// schema.table (a, b) FROM stdin;"), the names read, never run.
+struct ScriptCopy {
     QString schema;
     QString table;
     QStringList columns;
-    bool read = readName(line, at, schema) && readWord(line, at, ".") && readName(line, at, table)
+
+    QString object() const { return schema + u'.' + table; }
+};
+
+// The copy a line of the script begins; false for a line that begins none.
+bool readCopy(const QByteArray& line, ScriptCopy& copy)
+{
+    if (!line.startsWith("COPY ")) { return false; }
+    qsizetype at = 5;
+    copy = ScriptCopy();
+    bool read = readName(line, at, copy.schema) && readWord(line, at, ".") && readName(line, at, copy.table)
                 && readWord(line, at, " (");
     while (read) {
         QString column;
         read = readName(line, at, column);
-        columns << column;
-        if (read && readWord(line, at, ") FROM stdin;") && at == line.size()) { break; }
+        copy.columns << column;
+        if (read && readWord(line, at, ") FROM stdin;") && at == line.size()) { return true; }
         read = read && readWord(line, at, ", ");
     }
-    if (!read) {
-        archiveDamaged(holdsForeign(archive, QStringLiteral("the statement \"%1\"").arg(QString::fromUtf8(line.left(200)))));
+    return false;
+}
+
+// The lines of the script that only set up its session or tell what
+// follows: comments, settings, and the guard pg_restore writes around it.
+bool isScriptSetting(const QByteArray& line)
+{
+    return line.isEmpty() || line.startsWith("--") || line.startsWith("SET ")
+           || line.startsWith("SELECT pg_catalog.set_config(") || line.startsWith("\\restrict ")
+           || line.startsWith("\\unrestrict ");
+}
+
+// The script of the rows of the archive's entries that a list names, as
+// pg_restore writes it (--data-only), read as it is written: each copy of
+// a table's rows, and besides them only the script's settings and comments.
+// A statement of another kind refuses the archive, naming it; no line of
+// the script ever runs. The test and the restore read an archive through
+// it alike.
+class RowScript {
+public:
+    RowScript(const ClientPrograms& programs, const ServerRun& run, const QString& listFile, const QString& archive)
+        : m_archive(archive), m_lines(m_process)
+    {
+        m_process.setProcessEnvironment(run.environment());
+        m_process.start(programs.program("pg_restore"), {QStringLiteral("--data-only"), QStringLiteral("--use-list=") + listFile,
+                                                         QStringLiteral("--file=-"), archive});
+        if (!m_process.waitForStarted(30000)) { archiveCallFailed(QStringLiteral("PostgreSQL's pg_restore could not be started.")); }
     }
-    const auto it = shop.columns.constFind(schema + u'.' + table);
-    if (it == shop.columns.constEnd()) { archiveDamaged(holdsForeign(archive, QStringLiteral("the table %1.%2").arg(schema, table))); }
-    QByteArrayList names;
-    for (const QString& column : columns) {
-        if (!it->contains(column)) {
-            archiveDamaged(holdsForeign(archive, QStringLiteral("the column %1 of the table %2.%3").arg(column, schema, table)));
+    ~RowScript()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
         }
-        names << server.identifier(column);
     }
-    return "COPY " + server.identifier(schema) + '.' + server.identifier(table) + " (" + names.join(", ") + ") FROM STDIN";
+    RowScript(const RowScript&) = delete;
+    RowScript& operator=(const RowScript&) = delete;
+
+    // The next copy of the script; false at the script's end.
+    bool nextCopy(ScriptCopy& copy)
+    {
+        QByteArray line;
+        while (m_lines.next(line)) {
+            if (readCopy(line, copy)) {
+                m_inCopy = true;
+                return true;
+            }
+            if (!isScriptSetting(line)) { refuse(line); }
+        }
+        return false;
+    }
+
+    // The rows of the copy begun last, each with its line end, added to
+    // `piece` until it holds about a megabyte, each counted in `rows`;
+    // false when there were none left. A script that ends within a copy is
+    // one not read whole (whole()).
+    bool rows(QByteArray& piece, qint64& rows)
+    {
+        QByteArray row;
+        while (m_inCopy && piece.size() < (1 << 20)) {
+            if (!m_lines.next(row)) {
+                m_inCopy = false;
+                m_cut = true;
+            } else if (row == "\\.") {
+                m_inCopy = false;
+            } else {
+                piece += row;
+                piece += '\n';
+                ++rows;
+            }
+        }
+        return !piece.isEmpty();
+    }
+
+    // Whether pg_restore read the archive to its end; what it said when not.
+    bool whole(QString* errors)
+    {
+        m_process.waitForFinished(-1);
+        const bool ok = !m_cut && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+        if (!ok) { *errors = failureLines(m_lines.errors() + m_process.readAllStandardError()); }
+        return ok;
+    }
+
+private:
+    [[noreturn]] void refuse(const QByteArray& line)
+    {
+        // "INSERT INTO schema.table [(a, b)] VALUES (...);": pg_dump's
+        // --inserts and --column-inserts.
+        qsizetype at = 12;
+        ScriptCopy insert;
+        if (line.startsWith("INSERT INTO ") && readName(line, at, insert.schema) && readWord(line, at, ".")
+            && readName(line, at, insert.table)) {
+            archiveDamaged(QStringLiteral("The archive '%1' holds the rows of the table %2 as INSERT statements (as "
+                                          "pg_dump writes them with --inserts or --column-inserts); this program "
+                                          "restores rows as its own backup writes them, as copies of each table. "
+                                          "Nothing was restored and the shop's data is as it was.")
+                               .arg(m_archive, insert.object()));
+        }
+        archiveDamaged(holdsForeign(m_archive, QStringLiteral("the statement \"%1\"").arg(QString::fromUtf8(line.left(200)))));
+    }
+
+    QString m_archive;
+    QProcess m_process;
+    ScriptLines m_lines;
+    bool m_inCopy = false;
+    bool m_cut = false;
+};
+
+// The entries of an archive whose rows a restore takes: the tables' rows,
+// but those of the layer's own definitions (which are the schemas' just
+// built) and of the registry of the shop's logins (the server's as it stands).
+QList<ArchiveEntry> rowEntries(const QList<ArchiveEntry>& entries)
+{
+    QList<ArchiveEntry> rows;
+    for (const ArchiveEntry& entry : entries) {
+        if (entry.type == QLatin1String("TABLE DATA") && !isLayerDefinitionTable(entry.name)) { rows << entry; }
+    }
+    return rows;
+}
+
+// The tables of stored queries: the program's own come from its catalogue,
+// the archive's others are added to them.
+bool isStoredQueryTable(const QString& table)
+{
+    return table == QLatin1String("qz_querydefs") || table == QLatin1String("qz_query_parameters");
+}
+
+// Where a restore puts the rows of one table of the archive.
+struct CopyTarget {
+    QByteArray table;     // a table of the schemas built, or a temporary one
+    QString shown;        // the table by the shop's schema, as a box names it
+};
+
+// Every table holds the rows the archive holds for it, counted on the
+// server after the copies: one that holds more or fewer refuses the restore,
+// naming it.
+void checkCounts(ServerCall& server, const QString& archive, const QList<CopyTarget>& targets, const QList<qint64>& counts)
+{
+    QList<CopyTarget> tables;
+    QList<qint64> expected;
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        const auto known = std::find_if(tables.cbegin(), tables.cend(),
+                                        [&](const CopyTarget& t) { return t.table == targets[i].table; });
+        if (known == tables.cend()) {
+            tables << targets[i];
+            expected << counts[i];
+        } else {
+            expected[known - tables.cbegin()] += counts[i];
+        }
+    }
+    if (tables.isEmpty()) { return; }
+    QByteArrayList counting;
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        counting << "SELECT " + QByteArray::number(i) + ", count(*) FROM " + tables[i].table;
+    }
+    for (const QStringList& row : server.rows(counting.join(" UNION ALL "))) {
+        const qsizetype i = row.value(0).toLongLong();
+        const qint64 held = row.value(1).toLongLong();
+        if (held != expected.value(i)) {
+            archiveDamaged(QStringLiteral("The archive '%1' holds %2 rows of the table %3, and the shop's server holds %4 "
+                                          "of them after copying them; nothing was restored and the shop's data is as it "
+                                          "was.")
+                               .arg(archive, QString::number(expected.value(i)), tables.value(i).shown,
+                                    QString::number(held)));
+        }
+    }
 }
 
 // Refuses the rows of another version of the shop's data: the program's
@@ -578,7 +736,7 @@ void BackupShopServer(const dao::server::Settings& settings, const QString& arch
     archiveStep(QStringLiteral("server archive written"));
 
     const ziparchive::TestResult tested =
-        readBack(programs, run, partialPath, schemas, nullptr, [&](int done) {
+        readBack(programs, run, partialPath, schemas, [&](int done) {
             if (progress) { progress(qMin<qint64>(total / 2 + done, total), total); }
         });
     if (!tested.ok()) { archiveDamaged(tested.reason); }
@@ -600,9 +758,24 @@ ServerRestore::ServerRestore(dao::server::Settings settings, QString archivePath
 {
 }
 
+ServerRestore::~ServerRestore()
+{
+    dropBuilt();
+}
+
+void ServerRestore::dropBuilt() noexcept
+{
+    if (m_built) { shopServer::dropBuiltSchemas(shopServer::buildSettings(m_settings, QLatin1String(shopServer::kRestorePrefix))); }
+    m_built = false;
+    m_tested = false;
+    m_lock.reset();
+}
+
 ziparchive::TestResult ServerRestore::test(const ArchiveProgress& progress)
 {
     const QStringList schemas = shopSchemas(m_settings);
+    // A test again begins anew.
+    dropBuilt();
     ziparchive::TestResult tested;
     if (!QFileInfo(m_archivePath).isFile()) {
         tested.code = 1;
@@ -612,148 +785,186 @@ ziparchive::TestResult ServerRestore::test(const ArchiveProgress& progress)
     const ServerFacts facts = serverFacts(m_settings, schemas);
     const ClientPrograms programs = findClientPrograms(facts.major);
     ServerRun run(m_settings, QStringLiteral("restore"));
-    tested = readBack(programs, run, m_archivePath, schemas, &m_tables, [&](int done) {
-        if (progress) { progress(qMin(done, m_tables), qMax(1, m_tables)); }
-    });
-    m_tested = tested.ok();
+
+    QByteArray list;
+    tested = readList(programs, run, m_archivePath, schemas, &list);
+    if (!tested.ok()) { return tested; }
+    const QList<ArchiveEntry> entries = archiveEntries(list);
+    const QList<ArchiveEntry> rows = rowEntries(entries);
+    m_tables = int(rows.size());
+    QByteArray rowList;
+    for (const ArchiveEntry& entry : rows) { rowList += entry.line.toUtf8() + '\n'; }
+    const QString listFile = run.workFolder() + QStringLiteral("rows.list");
+    PrivateFiles::writeOwnerOnlyFile(listFile, rowList);
+
+    // Read twice, each time through the same script: first whole, as it
+    // stands, before anything is made; then into the shop's schemas built
+    // beside the shop's from the program's catalogue, where every table must
+    // hold the rows the archive holds for it. What passes both, the restore
+    // only puts in the shop's place.
+    const qint64 total = 2 * qint64(m_tables) + 2;
+    const auto tell = [&](qint64 done) {
+        if (progress) { progress(qMin(done, total), total); }
+    };
+    try {
+        if (const QString foreign = foreignEntry(entries, schemas, nullptr); !foreign.isEmpty()) {
+            archiveDamaged(holdsForeign(m_archivePath, foreign));
+        }
+        RowScript script(programs, run, listFile, m_archivePath);
+        ScriptCopy copy;
+        QSet<QString> copied;
+        while (script.nextCopy(copy)) {
+            QByteArray piece;
+            qint64 count = 0;
+            while (script.rows(piece, count)) { piece.clear(); }
+            copied.insert(copy.object());
+            tell(copied.size());
+        }
+        QString errors;
+        if (!script.whole(&errors)) {
+            archiveDamaged(QStringLiteral("The archive '%1' did not read back whole:\n%2").arg(m_archivePath, errors));
+        }
+        for (const ArchiveEntry& entry : rows) {
+            if (!copied.contains(entry.schema + u'.' + entry.name)) {
+                archiveDamaged(QStringLiteral("The archive '%1' holds no copy of the rows of the table %2.%3; nothing was "
+                                              "restored and the shop's data is as it was.")
+                                   .arg(m_archivePath, entry.schema, entry.name));
+            }
+        }
+
+        // One restore, move or new shop at a time on the shop's data; the
+        // lock's connection is no workstation of its own.
+        m_lock = dao::server::PostgresConnection::lockShop(m_settings, shopServer::kNewShopLock, 0);
+        if (!m_lock) {
+            dao::raiseWith(dao::Err::RecordLocked,
+                           QStringLiteral("Another workstation is restoring the shop's data in the database \"%1\", moving "
+                                          "a data folder there or making a new shop's data there. Wait until it has "
+                                          "finished, then try again.")
+                               .arg(m_settings.database));
+        }
+        m_lock->catalogueRows("SELECT pg_catalog.set_config('application_name', $1, false)", {ServerRoster::unlistedName()});
+        const dao::server::Settings build = shopServer::buildSettings(m_settings, QLatin1String(shopServer::kRestorePrefix));
+        m_built = true;
+        shopServer::buildShopSchemas(build);
+        tell(m_tables + 1);
+        loadRows(programs, run, entries, listFile, [&](int done) { tell(m_tables + 1 + done); });
+        // The stored queries' views, each reading as the person who reads
+        // it, and none reaching past the shop's data.
+        shopServer::remakeShopViews(build);
+        const QStringList outside = dao::server::PostgresConnection(build, dao::server::ShopDatabase::System).viewsReadingOutside();
+        if (!outside.isEmpty()) {
+            archiveDamaged(QStringLiteral("The archive '%1' holds %2, outside the shop's data; nothing was restored and the "
+                                          "shop's data is as it was.")
+                               .arg(m_archivePath, outside.join(QStringLiteral("; "))));
+        }
+        // The listings' indexes go with the tables into their place.
+        schema::makeOwnersIndexes(build);
+    } catch (const AppError& error) {
+        dropBuilt();
+        if (error.number() != ziparchive::ArchiveDamaged || error.source() != kArchiveSource) { throw; }
+        tested.code = 3;
+        tested.reason = error.description();
+        return tested;
+    } catch (...) {
+        dropBuilt();
+        throw;
+    }
+    m_tested = true;
+    tell(total);
     return tested;
 }
 
-void ServerRestore::restore(const ArchiveProgress& progress)
+void ServerRestore::loadRows(const ClientPrograms& programs, const ServerRun& run, const QList<ArchiveEntry>& entries,
+                             const QString& listFile, const std::function<void(int done)>& copied)
 {
     const QStringList schemas = shopSchemas(m_settings);
-    if (!m_tested) {
-        const ziparchive::TestResult tested = test();
-        if (!tested.ok()) { archiveDamaged(tested.reason); }
-    }
-    // Nobody may be working on the data that is replaced.
-    refuseWhileServerConnected(m_settings);
-    ServerFacts facts = serverFacts(m_settings, schemas);
-    if (facts.present.size() < schemas.size()) {
-        // A database that holds no shop yet: the case-blind text type and
-        // the engine's functions the schemas' tables use, and empty schemas.
-        dao::server::PostgresConnection::prepareShopDatabase(m_settings);
-        facts = serverFacts(m_settings, schemas);
-    }
-    const ClientPrograms programs = findClientPrograms(facts.major);
-    ServerRun run(m_settings, QStringLiteral("restore"));
-
-    QByteArray list;
-    const ProgramResult listed =
-        runProgram(programs.program("pg_restore"), {QStringLiteral("--list"), m_archivePath}, run.environment(), {}, &list);
-    if (!listed.ok) { archiveDamaged(notRestored(m_archivePath, listed.errors)); }
-    const QList<ArchiveEntry> entries = archiveEntries(list);
-    if (const QString foreign = foreignEntry(entries, schemas, nullptr); !foreign.isEmpty()) {
-        archiveDamaged(holdsForeign(m_archivePath, foreign));
-    }
-
-    // The shop's schemas are made from the program's own catalogue, as a
-    // new shop's are, beside the shop's; only the rows of the archive go
-    // into them, and they take the shop's place in one transaction.
-    const dao::server::Settings build = shopServer::buildSettings(m_settings, QStringLiteral("qzrestore_"));
-    const QStringList built = shopSchemas(build);
-    shopServer::buildShopSchemas(build);
-    try {
-        restoreRows(programs, run, entries, built, progress);
-    } catch (...) {
-        shopServer::dropBuiltSchemas(build);
-        throw;
-    }
-    // The stored queries' views from the definitions restored, and what the
-    // shop needs on the server beside its tables, as the owner makes them.
-    shopServer::establishShopSchemas(m_settings);
-    if (progress) { progress(qMax(1, m_tables), qMax(1, m_tables)); }
-}
-
-void ServerRestore::restoreRows(const ClientPrograms& programs, const ServerRun& run, const QList<ArchiveEntry>& entries,
-                                const QStringList& built, const ArchiveProgress& progress)
-{
-    const QStringList schemas = shopSchemas(m_settings);
+    const QStringList built = shopSchemas(shopServer::buildSettings(m_settings, QLatin1String(shopServer::kRestorePrefix)));
     ServerCall server(m_settings, QStringLiteral("restore"));
     const BuiltShop shop = builtShop(server, built, schemas);
     if (const QString foreign = foreignEntry(entries, schemas, &shop); !foreign.isEmpty()) {
         archiveDamaged(holdsForeign(m_archivePath, foreign));
     }
+    const auto builtTable = [&](const QString& schema, const QString& table) {
+        return server.identifier(built.value(schemas.indexOf(schema))) + '.' + server.identifier(table);
+    };
+    // The stored queries of the archive first go into tables of their own.
+    const auto storedQueries = [&](const QString& schema, const QString& table) {
+        return server.identifier(QStringLiteral("qz_restored_%1_%2").arg(QString::number(schemas.indexOf(schema)), table));
+    };
 
-    // The archive's rows of the program's tables; the layer's own
-    // definitions (its catalogue of tables, fields, indexes and relations,
-    // the version stamps) are those just built, and the registry of the
-    // shop's logins the server's as it stands.
-    QByteArray dataList;
+    // The new shop's rows make way for the archive's.
+    QByteArray prologue = dao::serverUnmarkedWritesStatement() + QByteArray(";\n");
     QByteArrayList emptied;
-    for (const ArchiveEntry& entry : entries) {
-        if (entry.type != QLatin1String("TABLE DATA") || isLayerDefinitionTable(entry.name)) { continue; }
-        dataList += entry.line.toUtf8() + '\n';
-        emptied << server.identifier(entry.schema) + '.' + server.identifier(entry.name);
+    for (const ArchiveEntry& entry : rowEntries(entries)) {
+        if (!schemas.contains(entry.schema)) { continue; }
+        if (isStoredQueryTable(entry.name)) {
+            prologue += "CREATE TEMPORARY TABLE " + storedQueries(entry.schema, entry.name) + " (LIKE "
+                        + builtTable(entry.schema, entry.name) + ") ON COMMIT DROP;\n";
+        } else {
+            emptied << builtTable(entry.schema, entry.name);
+        }
     }
-    const QString listFile = run.workFolder() + QStringLiteral("rows.list");
-    PrivateFiles::writeOwnerOnlyFile(listFile, dataList);
-
-    const QString ending = QString::number(QRandomGenerator::system()->generate64(), 36);
-    const SchemaSwap swap = schemaSwap(schemas, ending);
-    QByteArray prologue = swap.setAside;
-    for (qsizetype i = 0; i < schemas.size(); ++i) {
-        prologue += "ALTER SCHEMA " + server.identifier(built[i]) + " RENAME TO " + server.identifier(schemas[i]) + ";\n";
-    }
-    prologue += "ALTER TABLE IF EXISTS " + server.identifier(QStringLiteral("qzold_1_") + ending) + '.'
-                + dao::server::shopLoginsTable() + " SET SCHEMA " + server.identifier(schemas[1]) + ";\n";
-    // The rows come back as they were, their replication marks included.
-    prologue += dao::serverUnmarkedWritesStatement() + QByteArray(";\n");
     if (!emptied.isEmpty()) { prologue += "TRUNCATE TABLE " + emptied.join(", ") + " CASCADE;\n"; }
 
-    QProcess script;
-    script.setProcessEnvironment(run.environment());
-    script.start(programs.program("pg_restore"), {QStringLiteral("--data-only"), QStringLiteral("--use-list=") + listFile,
-                                                  QStringLiteral("--file=-"), m_archivePath});
-    if (!script.waitForStarted(30000)) { archiveCallFailed(QStringLiteral("PostgreSQL's pg_restore could not be started.")); }
-    const auto stopScript = qScopeGuard([&script] {
-        if (script.state() != QProcess::NotRunning) {
-            script.kill();
-            script.waitForFinished();
-        }
-    });
-    ScriptLines lines(script);
-    int copies = 0;
     try {
         server.rows("BEGIN");
         server.rows(prologue);
         archiveStep(QStringLiteral("server script streaming"));
-        QByteArray line;
-        while (lines.next(line)) {
-            // Only the rows of a copy go to the server, under a statement of
-            // this program's own naming a table and columns it made; the
-            // rest of the script (its settings) is the archive's and stays
-            // unread.
-            if (!line.startsWith("COPY ")) { continue; }
-            const QByteArray copy = copyStatement(server, line, shop, m_archivePath);
-            bool ended = false;
-            server.copyIn(copy, [&](QByteArray& piece) {
-                if (ended) { return false; }
-                QByteArray row;
-                while (piece.size() < (1 << 20)) {
-                    if (!lines.next(row)) {
-                        archiveDamaged(QStringLiteral("The archive '%1' was not read to its end; nothing was restored "
-                                                      "and the shop's data is as it was:\n%2")
-                                           .arg(m_archivePath, failureLines(lines.errors())));
-                    }
-                    if (row == "\\.") {
-                        ended = true;
-                        break;
-                    }
-                    piece += row;
-                    piece += '\n';
+        RowScript script(programs, run, listFile, m_archivePath);
+        // Only the rows of a copy go to the server, under a statement of
+        // this program's own naming a table and columns it made.
+        QList<CopyTarget> targets;
+        QList<qint64> counts;
+        ScriptCopy copy;
+        while (script.nextCopy(copy)) {
+            const auto columns = shop.columns.constFind(copy.object());
+            if (columns == shop.columns.constEnd()) {
+                archiveDamaged(holdsForeign(m_archivePath, QStringLiteral("the table %1").arg(copy.object())));
+            }
+            QByteArrayList names;
+            for (const QString& column : copy.columns) {
+                if (!columns->contains(column)) {
+                    archiveDamaged(holdsForeign(
+                        m_archivePath, QStringLiteral("the column %1 of the table %2").arg(column, copy.object())));
                 }
-                return true;
-            });
-            if (progress) { progress(qMin(++copies, m_tables), qMax(1, m_tables)); }
+                names << server.identifier(column);
+            }
+            const CopyTarget target{isStoredQueryTable(copy.table) ? storedQueries(copy.schema, copy.table)
+                                                                    : builtTable(copy.schema, copy.table),
+                                    copy.object()};
+            qint64 rows = 0;
+            server.copyIn("COPY " + target.table + " (" + names.join(", ") + ") FROM STDIN",
+                          [&](QByteArray& piece) { return script.rows(piece, rows); });
+            targets << target;
+            counts << rows;
+            if (copied) { copied(int(targets.size())); }
         }
-        script.waitForFinished(-1);
-        if (script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
+        QString errors;
+        if (!script.whole(&errors)) {
             archiveDamaged(QStringLiteral("The archive '%1' was not read to its end; nothing was restored and the shop's "
                                           "data is as it was:\n%2")
-                               .arg(m_archivePath, failureLines(lines.errors() + script.readAllStandardError())));
+                               .arg(m_archivePath, errors));
         }
-        server.rows(restoredVersionCheck(schemas[1]) + sequencesAfterRows(schemas) + swap.finish);
+        checkCounts(server, m_archivePath, targets, counts);
+
+        // The program's own stored queries are those of its catalogue, just
+        // built; the archive's others join them.
+        QByteArray queries;
+        for (qsizetype i = 0; i < schemas.size(); ++i) {
+            const QByteArray definitions = builtTable(schemas[i], QStringLiteral("qz_querydefs"));
+            for (const ArchiveEntry& entry : rowEntries(entries)) {
+                if (entry.schema != schemas[i] || entry.name != QLatin1String("qz_query_parameters")) { continue; }
+                queries += "INSERT INTO " + builtTable(schemas[i], entry.name) + " SELECT * FROM "
+                           + storedQueries(schemas[i], entry.name) + " p WHERE NOT EXISTS (SELECT 1 FROM " + definitions
+                           + " q WHERE q.name = p.query);\n";
+            }
+            for (const ArchiveEntry& entry : rowEntries(entries)) {
+                if (entry.schema != schemas[i] || entry.name != QLatin1String("qz_querydefs")) { continue; }
+                queries += "INSERT INTO " + definitions + " SELECT * FROM " + storedQueries(schemas[i], entry.name)
+                           + " t WHERE NOT EXISTS (SELECT 1 FROM " + definitions + " q WHERE q.name = t.name);\n";
+            }
+        }
+        server.rows(queries + restoredVersionCheck(built[1]) + sequencesAfterRows(built));
         server.rows("COMMIT");
     } catch (const AppError& error) {
         if (error.number() != kArchiveCallFailed || error.source() != QLatin1String("ODBC")) { throw; }
@@ -761,6 +972,64 @@ void ServerRestore::restoreRows(const ClientPrograms& programs, const ServerRun&
                                          "data is as it was:\n%2")
                               .arg(m_settings.describe(), error.description()));
     }
+}
+
+void ServerRestore::restore(const ArchiveProgress& progress)
+{
+    const QStringList schemas = shopSchemas(m_settings);
+    // Nobody may be working on the data that is replaced.
+    refuseWhileServerConnected(m_settings);
+    if (!m_tested) {
+        const ziparchive::TestResult tested = test(progress);
+        if (!tested.ok()) { archiveDamaged(tested.reason); }
+    }
+    if (serverFacts(m_settings, schemas).present.size() < schemas.size()) {
+        // A database that holds no shop yet: empty schemas to set aside.
+        dao::server::PostgresConnection::prepareShopDatabase(m_settings);
+    }
+    const QStringList built = shopSchemas(shopServer::buildSettings(m_settings, QLatin1String(shopServer::kRestorePrefix)));
+
+    // The built schemas take the shop's place, and the people's roles,
+    // grants, masked views, policies and logins are made for the rows
+    // restored, in one transaction: the shop has the archive's data with
+    // its people's rights over it, or its data as it was.
+    dao::server::PostgresConnection swapConn(m_settings, dao::server::ShopDatabase::System);
+    // No roster lists it: the swap refuses every other connection.
+    swapConn.catalogueRows("SELECT pg_catalog.set_config('application_name', $1, false)", {ServerRoster::unlistedName()});
+    const QString ending = QString::number(QRandomGenerator::system()->generate64(), 36);
+    const SchemaSwap swap = schemaSwap(schemas, ending);
+    QByteArray script = swap.setAside;
+    for (qsizetype i = 0; i < schemas.size(); ++i) {
+        script += "ALTER SCHEMA " + dao::server::quotedIdentifier(built[i]) + " RENAME TO "
+                  + dao::server::quotedIdentifier(schemas[i]) + ";\n";
+    }
+    // The registry of the shop's logins is the server's as it stands.
+    script += "ALTER TABLE IF EXISTS " + dao::server::quotedIdentifier(QStringLiteral("qzold_1_") + ending) + '.'
+              + dao::server::shopLoginsTable() + " SET SCHEMA " + dao::server::quotedIdentifier(schemas[1]) + ";\n";
+    script += swap.finish;
+    swapConn.runNative("BEGIN");
+    try {
+        swapConn.runNative(script.constData());
+        archiveStep(QStringLiteral("server schemas swapped"));
+        schema::establishShopRoles(swapConn, m_settings);
+        swapConn.runNative("COMMIT");
+    } catch (const AppError& error) {
+        try {
+            swapConn.runNative("ROLLBACK");
+        } catch (const AppError&) {
+            // The first failure is the one to report; the connection's end
+            // rolls the transaction back as well.
+        }
+        if (error.source() != QLatin1String("ODBC") && error.source() != QLatin1String("DAO.Database")) { throw; }
+        archiveCallFailed(QStringLiteral("The shop's server %1 refused the restore; nothing was restored and the shop's "
+                                         "data is as it was:\n%2")
+                              .arg(m_settings.describe(), error.description()));
+    }
+    // The built schemas are the shop's now.
+    m_built = false;
+    m_tested = false;
+    m_lock.reset();
+    if (progress) { progress(1, 1); }
 }
 
 } // namespace maintenance

@@ -13,18 +13,27 @@
 // shop's schemas are built beside the shop's from the program's own
 // catalogue, as a new shop's are; an archive that holds anything a shop's
 // data as the program keeps it does not (a function or trigger the program
-// does not make, another schema, a table or column of its own) is refused,
-// naming it; the rows of the program's tables are copied in under
-// statements of the program's own; and in one transaction the built
-// schemas take the place of the shop's. Any failure (a row the server
-// refuses, an archive that ends early, this program ending in the middle)
-// rolls the whole transaction back, and the shop's data is as it was.
+// does not make, another schema, a table or column of its own, its rows as
+// anything but copies, a stored query reading past the shop's data) is
+// refused, naming it; the rows of the program's tables are copied in under
+// statements of the program's own and counted; and in one transaction the
+// built schemas take the place of the shop's, with the people's rights made
+// for them. Any failure (a row the server refuses, an archive that ends
+// early, this program ending in the middle) leaves the shop's data as it
+// was; schemas built by a restore cut short go at the owner's next opening,
+// a repair or the next restore.
 
 #include "maintenance/DataFolderArchive.h"
 #include "platform/dao/ServerSettings.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
+#include <memory>
+
+namespace dao::server {
+class PostgresConnection;
+}
 
 namespace maintenance {
 
@@ -55,29 +64,47 @@ QList<ArchiveEntry> archiveEntries(const QByteArray& list);
 class ServerRestore {
 public:
     ServerRestore(dao::server::Settings settings, QString archivePath);
+    // What a test built and no restore put in place goes.
+    ~ServerRestore();
+    ServerRestore(const ServerRestore&) = delete;
+    ServerRestore& operator=(const ServerRestore&) = delete;
 
-    // Reads the whole archive back and checks that it holds the shop's three
-    // schemas under the names the settings give; code 0 when it does.
+    // The one check of the archive, which the restore runs when no test
+    // did: it reads back whole, holds the shop's three schemas under the
+    // names the settings give, holds nothing but the shop's data (naming
+    // what else it holds) and its rows as copies of each table. Its rows are
+    // then put into the shop's schemas built beside the shop's from the
+    // program's catalogue (which the shop's owner may do): each table must
+    // hold the rows the archive holds for it, the program's own stored
+    // queries are those of its catalogue and no other stored query may read
+    // anything but the shop's data. Code 0 when all holds; the shop's data
+    // is the same either way. 3146 with the server's message when a row is
+    // refused; 3260 while another workstation restores the shop, moves a
+    // folder there or makes a new shop there.
     ziparchive::TestResult test(const ArchiveProgress& progress = {});
 
-    // Puts the archive's rows in place of the shop's, in schemas built from
-    // the program's catalogue, in one transaction; then makes what the shop
-    // needs beside them (shopServer::establishShopSchemas). Refused with 3045
+    // Puts the archive's rows, as the test put them into the built schemas,
+    // in the place of the shop's, with the people's roles, grants, masked
+    // views and logins made for them, in one transaction. Refused with 3045
     // while other connections to the shop's database are open, naming their
-    // workstations and users; 3049 when the archive fails its test, holds
-    // anything but the shop's data (naming it) or is not read to its end;
-    // 3146 with the server's message when a row is refused. On any failure
-    // the shop's data is as it was.
+    // workstations and users; 3049 when the archive fails its test; 3146
+    // with the server's message when it refuses. On any failure the shop's
+    // data is as it was.
     void restore(const ArchiveProgress& progress = {});
 
 private:
-    void restoreRows(const servertools::ClientPrograms& programs, const servertools::ServerRun& run,
-                     const QList<ArchiveEntry>& entries, const QStringList& built, const ArchiveProgress& progress);
+    void loadRows(const servertools::ClientPrograms& programs, const servertools::ServerRun& run,
+                  const QList<ArchiveEntry>& entries, const QString& listFile, const std::function<void(int done)>& copied);
+    void dropBuilt() noexcept;
 
     dao::server::Settings m_settings;
     QString m_archivePath;
     int m_tables = 0;
+    // The shop's schemas built beside the shop's hold the archive's rows.
     bool m_tested = false;
+    bool m_built = false;
+    // Held from the building of the schemas to their swap.
+    std::unique_ptr<dao::server::PostgresConnection> m_lock;
 };
 
 // The shop's three schemas as the settings name them (data, system,

@@ -11,6 +11,7 @@
 #include "platform/dao/StoreIndexes.h"
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/postgres/ServerLogon.h"
+#include "schema/NewShop.h"
 #include "schema/ShopGrants.h"
 
 namespace maintenance {
@@ -50,7 +51,7 @@ public:
     void restore(const QString&, const DataProgress& progress) override
     {
         // The restore makes what the shop needs beside its rows as the
-        // owner (shopServer::establishShopSchemas).
+        // owner, with the rows in one transaction.
         m_restore.restore(progress);
     }
 
@@ -128,6 +129,9 @@ void ServerCare::compact(const QString& database) const
     // has it: a right's grants, the masked views, the policies, the logins'
     // memberships.
     schema::establishShopRoles(owner);
+    // And nothing beside the shop's schemas that a restore cut short left.
+    dao::server::PostgresConnection system(owner, dao::server::ShopDatabase::System);
+    shopServer::dropLeftRestoreSchemas(system);
 }
 
 void installStoreCare()

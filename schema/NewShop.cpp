@@ -7,6 +7,7 @@
 #include "platform/dao/Schema.h"
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/postgres/ServerLogon.h"
+#include "platform/dao/postgres/ServerQuoting.h"
 #include "platform/dao/Transaction.h"
 #include "platform/dao/postgres/UnansweredWrites.h"
 #include "platform/dao/Workgroup.h"
@@ -148,18 +149,40 @@ void buildShopSchemas(const dao::server::Settings& build, const QString& passwor
     upgrade(build);
 }
 
-void establishShopSchemas(const dao::server::Settings& settings)
+void remakeShopViews(const dao::server::Settings& settings)
 {
-    {
-        clsData data;
-        data.useServer(settings);
-        data.openServerSchemas();
-        for (const auto& db : {data.dbData(), data.dbSystem(), data.dbContracts()}) {
-            if (db) { db->schema().materializeViews(); }
-        }
-        schema::checkOpenedSchema(data);
+    clsData data;
+    data.useServer(settings);
+    data.openServerSchemas();
+    for (const auto& db : {data.dbData(), data.dbSystem(), data.dbContracts()}) {
+        if (db) { db->schema().materializeViews(); }
     }
-    schema::establishShopRoles(settings);
+    schema::checkOpenedSchema(data);
+}
+
+void dropLeftRestoreSchemas(PostgresConnection& conn)
+{
+    const dao::server::Settings left = buildSettings(conn.settings(), QLatin1String(kRestorePrefix));
+    QByteArrayList names;
+    for (const QString& schema : {left.dataSchema, left.systemSchema, left.contractsSchema}) {
+        names << schema.toLower().toUtf8();
+    }
+    // One question at every opening: are any there that this session may drop?
+    const QList<QStringList> found = conn.catalogueRows(
+        "SELECT n.nspname::text FROM pg_catalog.pg_namespace n WHERE n.nspname = ANY (string_to_array($1, chr(1))) "
+        "AND pg_catalog.pg_has_role(n.nspowner, 'USAGE')",
+        {names.join('\1')});
+    if (found.isEmpty()) { return; }
+    // A restore at work holds the lock, and its schemas are its own.
+    const auto lock = PostgresConnection::lockShop(conn.settings(), kNewShopLock, 0);
+    if (!lock) { return; }
+    QByteArray drops = "BEGIN;";
+    for (const QStringList& row : found) {
+        for (const QString& schema : {row.value(0), dao::server::maskedSchemaOf(row.value(0))}) {
+            drops += "DROP SCHEMA IF EXISTS " + dao::server::quotedIdentifier(schema) + " CASCADE;";
+        }
+    }
+    lock->runNative((drops + "COMMIT").constData());
 }
 
 void dropBuiltSchemas(const dao::server::Settings& build) noexcept

@@ -10,6 +10,7 @@
 
 namespace dao::server {
 struct Settings;
+class PostgresConnection;
 }
 
 namespace shopServer {
@@ -62,16 +63,27 @@ dao::server::Settings buildSettings(const dao::server::Settings& settings, const
 // grants follow the schemas once they are in their place.
 void buildShopSchemas(const dao::server::Settings& build, const QString& password = QString(),
                       const StageProgress& progress = {});
-// What a shop's schemas in their place get from the program beside their
-// rows, made again as the owner the settings name: the stored queries' views
-// from the definitions the schemas hold, the schema check every opening
-// runs (the upgrade, the views' write triggers, the change marks, the
-// store's indexes), and the roles, grants, masked views, policies and the
-// logins' memberships (schema::establishShopRoles).
-void establishShopSchemas(const dao::server::Settings& settings);
+// What a shop's schemas get from the program beside their rows, made again
+// as the owner the settings name: the stored queries' views from the
+// definitions the schemas hold, and the schema check every opening runs
+// (the upgrade, the views' write triggers, the change marks, the store's
+// indexes). The roles, grants and masked views follow the schemas into
+// their place (schema::establishShopRoles).
+void remakeShopViews(const dao::server::Settings& settings);
 // Drops the schemas `build` names, keeping quiet about a failure: the next
 // build drops them.
 void dropBuiltSchemas(const dao::server::Settings& build) noexcept;
+
+// What the schemas a restore builds the shop's in begin with (buildSettings).
+inline constexpr const char* kRestorePrefix = "qzrestore_";
+
+// Drops what a restore cut short (the program killed in the middle) left
+// beside the shop's schemas on the server `conn` is a connection to: the
+// schemas it was building. Nothing while a restore, a move or a new shop is
+// at work on the shop (they hold kNewShopLock), nor where the session may
+// not drop them (a person's login): the owner's next opening, a repair or
+// the next restore does it.
+void dropLeftRestoreSchemas(dao::server::PostgresConnection& conn);
 
 // Called at each stage of making a shop (the schemas made, each database
 // filled, the workgroup, the upgrade) with the stage's name; a test makes it

@@ -27,6 +27,7 @@
 #include "schema/QueryIndexes.h"
 #include "schema/QueryViews.h"
 #include "schema/MissingTables.h"
+#include "schema/NewShop.h"
 #include "schema/ShopGrants.h"
 
 #include <QtCore/QFileInfo>
@@ -514,6 +515,13 @@ void finishOpenedSchema(clsData& data)
         if (db) {
             dao::ensureChangeMarks(*db);
             dao::ensureStoreIndexes(*db);
+        }
+    }
+    // The schemas a restore cut short left beside the shop's go at the
+    // owner's opening (a person's login may not drop them).
+    if (const auto system = data.dbSystem()) {
+        if (dao::server::PostgresConnection* server = dao::server::serverOf(*system)) {
+            shopServer::dropLeftRestoreSchemas(*server);
         }
     }
 }

@@ -6,6 +6,7 @@
 // another workstation is connected, naming it; the roster and the Active
 // Connections window name each workstation once.
 
+#include "core/NewFolderRows.h"
 #include "core/ServerRoster.h"
 #include "core/clsData.h"
 #include "maintenance/FileInUse.h"
@@ -15,10 +16,14 @@
 #include "maintenance/ServerCompact.h"
 #include "maintenance/ServerTools.h"
 #include "core/entry/QueryIndex.h"
+#include "schema/DataFolder.h"
+#include "schema/NewShop.h"
+#include "schema/SchemaTools.h"
 #include "schema/ShopGrants.h"
 #include "platform/dao/ChangeMarks.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/ServerQuoting.h"
 #include "platform/dao/postgres/ServerRoles.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Transaction.h"
@@ -58,6 +63,34 @@ namespace {
 const QString kCareShop = addTemplateShop(QStringLiteral("careshop"), QString());
 QString g_shopDatabase;
 
+// A shop whose owner makes the shop's roles (CREATEROLE) and is no
+// superuser, as the README has the owner made.
+const QString kRolesOwner = QStringLiteral("care_roles_owner");
+const QString kRolesOwnerSecret = QStringLiteral("the owner's 1st secret");
+const QString kRolesShop = [] {
+    const QString name = QStringLiteral("careroleshop");
+    PgCluster::addBuiltDatabase(
+        {name,
+         [] {
+             return QStringLiteral("owner %1 with CREATEROLE\nuser %2\nrows %3")
+                 .arg(kRolesOwner, schema::workgroupUserId(), newFolderRowsNames().join(u' '));
+         },
+         [](const dao::server::Settings& database) {
+             {
+                 ServerCall server(database);
+                 server.rows("CREATE ROLE " + dao::server::quotedIdentifier(kRolesOwner) + " LOGIN CREATEROLE PASSWORD "
+                             + dao::server::quotedLiteral(kRolesOwnerSecret));
+                 server.rows("ALTER DATABASE " + dao::server::quotedIdentifier(database.database) + " OWNER TO "
+                             + dao::server::quotedIdentifier(kRolesOwner));
+             }
+             dao::server::Settings owner = database;
+             owner.role = kRolesOwner;
+             owner.password = kRolesOwnerSecret;
+             makeTemplateShop(owner, QString());
+         }});
+    return name;
+}();
+
 const QString& shopDatabase()
 {
     return g_shopDatabase;
@@ -67,15 +100,17 @@ const QString& shopDatabase()
 // the test looking beneath the program.
 class Connection {
 public:
-    explicit Connection(const QString& applicationName = QStringLiteral("care test"))
+    explicit Connection(const QString& applicationName = QStringLiteral("care test"), const QString& role = QString(),
+                        const QString& password = QString())
     {
         const QByteArray port = QByteArray::number(PgCluster::instance()->port());
         const QByteArray db = shopDatabase().toUtf8();
-        const QByteArray user = PgCluster::owner().toUtf8();
+        const QByteArray user = (role.isEmpty() ? PgCluster::owner() : role).toUtf8();
+        const QByteArray secret = password.toUtf8();
         const QByteArray name = applicationName.toUtf8();
-        const char* keys[] = {"host", "port", "dbname", "user", "sslmode", "application_name", nullptr};
+        const char* keys[] = {"host", "port", "dbname", "user", "sslmode", "application_name", "password", nullptr};
         const char* values[] = {"127.0.0.1", port.constData(), db.constData(), user.constData(), "disable",
-                                name.constData(), nullptr};
+                                name.constData(), secret.constData(), nullptr};
         m_conn = PQconnectdbParams(keys, values, 0);
         EXPECT_EQ(PQstatus(m_conn), CONNECTION_OK) << PQerrorMessage(m_conn);
     }
@@ -86,6 +121,18 @@ public:
         const pid_t backend = PQbackendPID(m_conn);
         PQfinish(m_conn);
         for (int i = 0; i < 200 && backend > 0 && ::kill(backend, 0) == 0; ++i) { ::usleep(10000); }
+    }
+
+    // The first row of the statement, its columns joined by '|', or the
+    // server's refusal.
+    QString firstRowOrRefusal(const QString& sql)
+    {
+        PGresult* result = PQexec(m_conn, sql.toUtf8().constData());
+        const QString out = PQresultStatus(result) == PGRES_TUPLES_OK
+            ? (PQntuples(result) > 0 ? QString::fromUtf8(PQgetvalue(result, 0, 0)) : QStringLiteral("(no row)"))
+            : QString::fromUtf8(PQresultErrorMessage(result));
+        PQclear(result);
+        return out;
     }
 
     // Every row of the statement, its columns joined by '|'.
@@ -130,8 +177,16 @@ class ServerCare : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        copyTemplateShop(kCareShop, settings);
+        dao::server::Settings shop;
+        copyTemplateShop(kCareShop, shop);
         if (HasFatalFailure()) { return; }
+        useShop(shop);
+    }
+
+    // The shop the test works on from now on, with the fixture's rows.
+    void useShop(const dao::server::Settings& shop)
+    {
+        settings = shop;
         g_shopDatabase = settings.database;
 
         // Rows of each database with money, dates, flags, text and pictures
@@ -231,13 +286,14 @@ protected:
     }
 
     // An archive of the shop's schemas and `extraSchema` made by pg_dump
-    // itself, as the program's backup makes one.
-    void dumpWith(const QString& archive, const QString& extraSchema)
+    // itself, as the program's backup makes one, with pg_dump's `options`.
+    void dumpWith(const QString& archive, const QString& extraSchema, const QStringList& options = {})
     {
         const servertools::ClientPrograms programs = servertools::findClientPrograms(ServerCall(settings).serverMajor());
         servertools::ServerRun run(settings, QStringLiteral("test"));
-        QStringList arguments{QStringLiteral("--format=custom"), QStringLiteral("--file=") + archive,
-                              QStringLiteral("--schema=") + extraSchema};
+        QStringList arguments{QStringLiteral("--format=custom"), QStringLiteral("--file=") + archive};
+        arguments += options;
+        if (!extraSchema.isEmpty()) { arguments << QStringLiteral("--schema=") + extraSchema; }
         for (const QString& schema : schemas()) { arguments << QStringLiteral("--schema=") + schema; }
         const servertools::ProgramResult dumped =
             servertools::runProgram(programs.program("pg_dump"), arguments, run.environment());
@@ -277,6 +333,29 @@ protected:
                                         "m.member JOIN pg_roles g ON g.oid = m.roleid WHERE g.rolname LIKE '%1%%' "
                                         "ORDER BY 1, 2").arg(settings.database));
         return out;
+    }
+
+    // A copy of the shop made by an owner with CREATEROLE, as that owner reaches it.
+    dao::server::Settings rolesOwnersShop()
+    {
+        const QString shop = templateShop(kRolesShop);
+        if (shop.isEmpty()) { return {}; }
+        const QString database = PgCluster::instance()->createDatabase(
+            QStringLiteral("careroles"), QStringLiteral("TEMPLATE %1 OWNER %2").arg(shop, kRolesOwner));
+        EXPECT_FALSE(database.isEmpty()) << "the shop's database was not copied";
+        dao::server::Settings owner = PgCluster::instance()->ownerSettings(database);
+        owner.role = kRolesOwner;
+        owner.password = kRolesOwnerSecret;
+        schema::establishShopRoles(owner);
+        return owner;
+    }
+
+    // Schemas of the shop's database beside the shop's: those of a restore,
+    // and the masked views of theirs.
+    QStringList schemasBeside()
+    {
+        return Connection().rows(QStringLiteral("SELECT nspname FROM pg_namespace WHERE nspname LIKE 'qzrestore\\_%' "
+                                                "ORDER BY 1"));
     }
 
     // A clerk of the shop: order entry, and no right to the income and payouts.
@@ -485,6 +564,227 @@ TEST_F(ServerCare, AnArchiveHoldingMoreThanTheShopsDataIsRefusedNamingItAndNothi
     const QStringList after = serverObjects();
     EXPECT_TRUE(after == granted) << differences(after, granted);
     EXPECT_EQ(contents(), original);
+}
+
+// A stored query is a row of the shop's data that the archive carries
+// (the data manager never lets one be saved that reaches past the shop's
+// data, but an archive may be made beneath the program). With an owner that
+// is a superuser, one that reads the server's roles and their passwords is
+// refused by name; with an owner that makes roles (CREATEROLE) and is none,
+// those that read the shop's data come back reading as the person who reads
+// them, whatever the owner may read: a clerk reads the workgroup's password
+// hashes nowhere, and an order's card number only masked.
+TEST_F(ServerCare, AStoredQueryOfAnArchiveReadsOnlyTheShopsDataAndAsThePersonReadingIt)
+{
+    // Written beneath the program, as a crafted archive is made; gone from
+    // the shop before the restore, so that only the archive brings them.
+    const auto storeQuery = [](const QString& schema, const QString& name, const QString& sql) {
+        Connection().run(QStringLiteral("INSERT INTO %1.qz_querydefs (name, sql, type) VALUES ('%2', '%3', 0)")
+                             .arg(schema, name, sql));
+    };
+    const auto forgetQueries = [](const QString& schema) {
+        Connection().run(QStringLiteral("DELETE FROM %1.qz_querydefs WHERE name LIKE 'qryCare%'").arg(schema));
+    };
+
+    {
+        SCOPED_TRACE("a superuser");
+        const QString archive = folder.file(QStringLiteral("leaking.qzb"));
+        storeQuery(schemas()[0], QStringLiteral("qryCareLeak"), QStringLiteral("SELECT rolname, rolpassword FROM pg_authid"));
+        BackupShopServer(settings, archive);
+        forgetQueries(schemas()[0]);
+        const QStringList before = contents();
+        const auto refused = errorOf([&] { ServerRestore(settings, archive).restore(); });
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->number(), ziparchive::ArchiveDamaged);
+        EXPECT_TRUE(refused->description().contains(
+            QStringLiteral("the stored query qrycareleak, which reads pg_catalog.pg_authid")))
+            << refused->description().toStdString();
+        EXPECT_TRUE(refused->description().contains(QStringLiteral("the shop's data is as it was")));
+        const QStringList after = contents();
+        EXPECT_TRUE(after == before) << differences(after, before);
+        EXPECT_TRUE(schemasBeside().isEmpty()) << schemasBeside().join(u' ').toStdString();
+    }
+
+    SCOPED_TRACE("an owner with CREATEROLE");
+    const dao::server::Settings shop = rolesOwnersShop();
+    ASSERT_FALSE(shop.database.isEmpty());
+    useShop(shop);
+    addClerk();
+    const QString data = schemas()[0];
+    const QString system = schemas()[1];
+    const QString archive = folder.file(QStringLiteral("kept.qzb"));
+    storeQuery(system, QStringLiteral("qryCareHashes"), QStringLiteral("SELECT * FROM qz_workgroup_users"));
+    storeQuery(data, QStringLiteral("qryCareCards"), QStringLiteral("SELECT OrderNum, CreditCardNumber FROM tblOrderHeader"));
+    BackupShopServer(settings, archive);
+    forgetQueries(system);
+    forgetQueries(data);
+    ServerRestore(settings, archive).restore();
+    // The owner reads them whole: they came back, as views.
+    EXPECT_EQ(Connection().value(QStringLiteral("SELECT count(*) > 0 FROM %1.qrycarehashes").arg(system)), QStringLiteral("t"));
+    EXPECT_EQ(Connection().value(QStringLiteral("SELECT creditcardnumber FROM %1.qrycarecards").arg(data)),
+              QStringLiteral("4111222233334444"));
+    // The clerk through the program: the number masked, the hashes refused.
+    const dao::server::Settings clerk =
+        dao::server::personalSettings(settings, QStringLiteral("CLERK"), QStringLiteral("CLERKPW"));
+    {
+        auto clerksData = dao::Database::openServer(clerk, ShopDatabase::Data);
+        EXPECT_EQ(clerksData->firstValue(QStringLiteral("SELECT CreditCardNumber FROM qryCareCards WHERE OrderNum = 700"))
+                      .value_or(QVariant())
+                      .toString(),
+                  QStringLiteral("****4444"));
+        auto clerksSystem = dao::Database::openServer(clerk, ShopDatabase::System);
+        const auto hashes = errorOf([&] { clerksSystem->firstValue(QStringLiteral("SELECT * FROM qryCareHashes")); });
+        ASSERT_TRUE(hashes);
+        EXPECT_TRUE(hashes->description().contains(QStringLiteral("permission denied"))) << hashes->description().toStdString();
+    }
+    // The clerk with a program of his own.
+    Connection clerksOwn(QStringLiteral("psql"), clerk.role, clerk.password);
+    for (const QString& query : {data + QStringLiteral(".qrycarecards"), system + QStringLiteral(".qrycarehashes")}) {
+        const QString read = clerksOwn.firstRowOrRefusal(QStringLiteral("SELECT * FROM ") + query);
+        EXPECT_TRUE(read.contains(QStringLiteral("permission denied"))) << query.toStdString() << ": " << read.toStdString();
+    }
+}
+
+// An archive whose rows are INSERT statements (pg_dump's --inserts and
+// --column-inserts) is refused by the test as by the restore, naming a
+// table, and nothing of the shop changes.
+TEST_F(ServerCare, AnArchiveOfInsertStatementsIsRefusedByItsTestAndItsRestoreAndTheShopStays)
+{
+    const QStringList archives[] = {{QStringLiteral("--inserts")}, {QStringLiteral("--column-inserts")}};
+    for (const QStringList& form : archives) {
+        dumpWith(folder.file(form.first() + QStringLiteral(".qzb")), QString(), form);
+    }
+    changeEverything();
+    const QStringList before = contents();
+    for (const QStringList& form : archives) {
+        SCOPED_TRACE(form.first().toStdString());
+        const QString archive = folder.file(form.first() + QStringLiteral(".qzb"));
+        const ziparchive::TestResult tested = ServerRestore(settings, archive).test();
+        EXPECT_FALSE(tested.ok());
+        EXPECT_TRUE(tested.reason.contains(QStringLiteral("as INSERT statements"))) << tested.reason.toStdString();
+        const auto refused = errorOf([&] { ServerRestore(settings, archive).restore(); });
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->number(), ziparchive::ArchiveDamaged);
+        EXPECT_TRUE(refused->description().contains(QStringLiteral("as INSERT statements")))
+            << refused->description().toStdString();
+        EXPECT_TRUE(refused->description().contains(QStringLiteral("the shop's data is as it was")));
+        const QStringList after = contents();
+        EXPECT_TRUE(after == before) << differences(after, before);
+        EXPECT_TRUE(schemasBeside().isEmpty());
+    }
+}
+
+// A server that keeps fewer of a table's rows than the archive holds (a
+// trigger of its own drops one as the rows are copied): the restore counts
+// each table, names the one short of rows, and changes nothing.
+TEST_F(ServerCare, ARestoreIsRefusedNamingATableThatDoesNotHoldTheArchivesRows)
+{
+    const QString archive = folder.file(QStringLiteral("QZ071504.QZB"));
+    BackupShopServer(settings, archive);
+    changeEverything();
+    const QStringList before = contents();
+    Connection().run(QStringLiteral(
+        "CREATE FUNCTION public.care_drop_row() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$ BEGIN IF NEW.custnum = 2 THEN RETURN NULL; END IF; RETURN NEW; END $$; "
+        "CREATE FUNCTION public.care_on_new_table() RETURNS event_trigger LANGUAGE plpgsql AS $$ "
+        "DECLARE t record; BEGIN "
+        "  FOR t IN SELECT object_identity FROM pg_event_trigger_ddl_commands() WHERE command_tag = 'CREATE TABLE' "
+        "      AND object_identity LIKE '%.tblcustomers' LOOP "
+        "    EXECUTE 'CREATE TRIGGER care_drop_row BEFORE INSERT ON ' || t.object_identity "
+        "        || ' FOR EACH ROW EXECUTE FUNCTION public.care_drop_row()'; "
+        "  END LOOP; END $$; "
+        "CREATE EVENT TRIGGER care_on_new_table ON ddl_command_end EXECUTE FUNCTION public.care_on_new_table()"));
+    const auto refused = errorOf([&] { ServerRestore(settings, archive).restore(); });
+    Connection().run(QStringLiteral("DROP EVENT TRIGGER care_on_new_table"));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->number(), ziparchive::ArchiveDamaged);
+    EXPECT_TRUE(refused->description().contains(
+        QStringLiteral("holds 3 rows of the table %1.tblcustomers, and the shop's server holds 2").arg(schemas()[0])))
+        << refused->description().toStdString();
+    const QStringList after = contents();
+    EXPECT_TRUE(after == before) << differences(after, before);
+    EXPECT_TRUE(schemasBeside().isEmpty());
+}
+
+// The people's rights are made with the rows, in one transaction: when
+// the server refuses them (a role of the name a restored user's login must
+// have, which the shop did not make), nothing is restored and the shop's
+// rows and rights are as they were.
+TEST_F(ServerCare, ARestoreWhosePeoplesRightsTheServerRefusesRestoresNothing)
+{
+    addClerk();
+    const QString archive = folder.file(QStringLiteral("QZ071504.QZB"));
+    BackupShopServer(settings, archive);
+    // The clerk leaves the shop, and a role of his login's name is made
+    // beside the program.
+    {
+        auto system = dao::Database::openServer(settings, ShopDatabase::System);
+        system->Execute(QStringLiteral("DELETE FROM Users WHERE UserID = 'CLERK'"), dao::dbFailOnError);
+        schema::userLoginChanged(*system, QStringLiteral("CLERK"));
+    }
+    const QString login = dao::server::shopRoleName(settings.database, dao::server::RoleKind::Login, QStringLiteral("CLERK"));
+    Connection().run(QStringLiteral("CREATE ROLE \"%1\" NOLOGIN").arg(login));
+    changeEverything();
+    const QStringList before = contents();
+    const QStringList rights = serverObjects();
+
+    const auto refused = errorOf([&] { ServerRestore(settings, archive).restore(); });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->number(), 3146);
+    EXPECT_TRUE(refused->description().contains(login)) << refused->description().toStdString();
+    EXPECT_TRUE(refused->description().contains(QStringLiteral("nothing was restored and the shop's data is as it was")));
+    QStringList after = contents();
+    EXPECT_TRUE(after == before) << differences(after, before);
+    after = serverObjects();
+    EXPECT_TRUE(after == rights) << differences(after, rights);
+    EXPECT_TRUE(schemasBeside().isEmpty());
+    Connection().run(QStringLiteral("DROP ROLE \"%1\"").arg(login));
+}
+
+// A restore killed while it builds the shop's schemas beside the shop's
+// leaves them; the owner's next opening removes them, and so does a
+// repair, but never while a restore is at work (it holds the shop's lock),
+// nor at a person's opening, who may not drop them.
+TEST_F(ServerCare, WhatARestoreCutShortLeftGoesAtTheOwnersNextOpeningAndAtARepair)
+{
+    addClerk();
+    const auto leaveBeside = [&] {
+        for (const QString& schema : schemas()) {
+            Connection().run(QStringLiteral("CREATE SCHEMA qzrestore_%1; CREATE TABLE qzrestore_%1.tblcustomers (custnum integer)")
+                                 .arg(schema));
+        }
+        ASSERT_EQ(schemasBeside().size(), 3);
+    };
+    // As the program opens the shop's data.
+    const auto open = [](const dao::server::Settings& who) {
+        clsData data;
+        data.useServer(who);
+        data.openServerSchemas();
+        schema::checkOpenedSchema(data);
+    };
+    const QStringList before = contents();
+    leaveBeside();
+    open(dao::server::personalSettings(settings, QStringLiteral("CLERK"), QStringLiteral("CLERKPW")));
+    EXPECT_EQ(schemasBeside().size(), 3);
+    {
+        const auto restoring = dao::server::PostgresConnection::lockShop(settings, shopServer::kNewShopLock, 0);
+        ASSERT_TRUE(restoring);
+        open(settings);
+        EXPECT_EQ(schemasBeside().size(), 3);
+    }
+    open(settings);
+    EXPECT_TRUE(schemasBeside().isEmpty()) << schemasBeside().join(u' ').toStdString();
+
+    leaveBeside();
+    Reindex window;
+    window.setServer(settings);
+    window.setDatabase(QStringLiteral("DATA.MDB"));
+    window.show();
+    window.OkButton_Click();
+    EXPECT_EQ(window.labStatus()->text(), QStringLiteral("Database Repair Complete."));
+    EXPECT_TRUE(schemasBeside().isEmpty()) << schemasBeside().join(u' ').toStdString();
+    const QStringList after = contents();
+    EXPECT_TRUE(after == before) << differences(after, before);
 }
 
 // After a restore, and after a repair, the server gives each person what a
@@ -719,10 +1019,9 @@ TEST_F(ServerCare, ARestoreFailingMidwayLeavesTheDataAsItWas)
     EXPECT_EQ(contents(), changed);
     setArchiveStepHook({});
 
-    // The archive tested whole, and then its disk gives out while its rows
-    // are read: pg_restore stops in the middle.
+    // The archive read whole at first, and then its disk gives out while
+    // its rows are copied in: pg_restore stops in the middle.
     ServerRestore tested(settings, plain);
-    ASSERT_TRUE(tested.test().ok());
     setArchiveStepHook([&](const QString& step) {
         if (step == QLatin1String("server script streaming")) { QFile(plain).resize(QFileInfo(plain).size() / 2); }
     });
@@ -907,7 +1206,10 @@ TEST_F(ServerCare, TheSecretReachesPgDumpOnlyThroughAPasswordFile)
     till.password = QStringLiteral("S3cret:with\\colon");
     const QString archive = folder.file(QStringLiteral("till.qzb"));
     BackupShopServer(till, archive);
-    EXPECT_TRUE(ServerRestore(shop, archive).test().ok());
+    // It reads back whole, and holds what no shop's data holds.
+    const ziparchive::TestResult tested = ServerRestore(shop, archive).test();
+    EXPECT_TRUE(tested.reason.contains(QStringLiteral("the table %1.tblwhatever").arg(shop.dataSchema)))
+        << tested.reason.toStdString();
     // The run's password file went with it.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     ASSERT_FALSE(runtime.isEmpty());
