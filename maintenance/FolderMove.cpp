@@ -486,18 +486,9 @@ QList<MovedTable> MoveFolderToServer(const QString& dataPathIn, const dao::serve
     // shop there: the lock the new shop takes, held to the move's end. A
     // second move is refused at once rather than waiting: it would replace
     // the data the first has just put there, which the person was never
-    // asked about.
-    const auto lock = dao::server::PostgresConnection::lockShop(settings, shopServer::kNewShopLock, 0);
-    if (!lock) {
-        dao::raiseWith(dao::Err::RecordLocked,
-                       QStringLiteral("Another workstation is moving a data folder to the shop's server or making a new "
-                                      "shop's data in the database \"%1\" there. Wait until it has finished, then try "
-                                      "again.")
-                           .arg(settings.database));
-    }
-    // The lock's connection is no workstation of its own: no roster lists it
-    // (neither the check below nor the swap's at the end).
-    lock->catalogueRows("SELECT pg_catalog.set_config('application_name', $1, false)", {ServerRoster::unlistedName()});
+    // asked about. No roster lists the lock's connection (neither the check
+    // below nor the swap's at the end).
+    const auto lock = holdShopAlone(settings);
     refuseWhileServerConnected(settings);
 
     // However the move ends short of its swap, nothing of its own stays

@@ -625,6 +625,20 @@ QList<ArchiveEntry> archiveEntries(const QByteArray& list)
     return entries;
 }
 
+std::unique_ptr<dao::server::PostgresConnection> holdShopAlone(const dao::server::Settings& settings)
+{
+    auto lock = dao::server::PostgresConnection::lockShop(settings, shopServer::kNewShopLock, 0);
+    if (!lock) {
+        dao::raiseWith(dao::Err::RecordLocked,
+                       QStringLiteral("Another workstation is restoring the shop's data in the database \"%1\", moving a "
+                                      "data folder to the shop's server or making a new shop's data there. Wait until it "
+                                      "has finished, then try again.")
+                           .arg(settings.database));
+    }
+    lock->catalogueRows("SELECT pg_catalog.set_config('application_name', $1, false)", {ServerRoster::unlistedName()});
+    return lock;
+}
+
 QStringList shopSchemaNames(const dao::server::Settings& settings)
 {
     return shopSchemas(settings);
@@ -802,7 +816,7 @@ ziparchive::TestResult ServerRestore::test(const ArchiveProgress& progress)
     // beside the shop's from the program's catalogue, where every table must
     // hold the rows the archive holds for it. What passes both, the restore
     // only puts in the shop's place.
-    const qint64 total = 2 * qint64(m_tables) + 2;
+    const qint64 total = 2 * qint64(m_tables) + shopServer::kNewShopStages + 1;
     const auto tell = [&](qint64 done) {
         if (progress) { progress(qMin(done, total), total); }
     };
@@ -832,22 +846,12 @@ ziparchive::TestResult ServerRestore::test(const ArchiveProgress& progress)
             }
         }
 
-        // One restore, move or new shop at a time on the shop's data; the
-        // lock's connection is no workstation of its own.
-        m_lock = dao::server::PostgresConnection::lockShop(m_settings, shopServer::kNewShopLock, 0);
-        if (!m_lock) {
-            dao::raiseWith(dao::Err::RecordLocked,
-                           QStringLiteral("Another workstation is restoring the shop's data in the database \"%1\", moving "
-                                          "a data folder there or making a new shop's data there. Wait until it has "
-                                          "finished, then try again.")
-                               .arg(m_settings.database));
-        }
-        m_lock->catalogueRows("SELECT pg_catalog.set_config('application_name', $1, false)", {ServerRoster::unlistedName()});
+        m_lock = holdShopAlone(m_settings);
         const dao::server::Settings build = shopServer::buildSettings(m_settings, QLatin1String(shopServer::kRestorePrefix));
         m_built = true;
-        shopServer::buildShopSchemas(build);
-        tell(m_tables + 1);
-        loadRows(programs, run, entries, listFile, [&](int done) { tell(m_tables + 1 + done); });
+        shopServer::buildShopSchemas(build, QString(), [&](const QString&, int done, int) { tell(m_tables + done); });
+        loadRows(programs, run, entries, listFile,
+                 [&](int done) { tell(m_tables + shopServer::kNewShopStages + done); });
         // The stored queries' views, each reading as the person who reads
         // it, and none reaching past the shop's data.
         shopServer::remakeShopViews(build);

@@ -107,6 +107,13 @@ private:
     std::unique_ptr<dao::server::PostgresConnection> m_lock;
 };
 
+// The lock by which one workstation at a time restores the shop's data,
+// moves a data folder there or makes a new shop's data there
+// (shopServer::kNewShopLock), taken at once, held until the connection
+// returned closes; no roster lists that connection. Raises 3260 while
+// another workstation holds it.
+std::unique_ptr<dao::server::PostgresConnection> holdShopAlone(const dao::server::Settings& settings);
+
 // The shop's three schemas as the settings name them (data, system,
 // contracts), as the server names them; 3146 for a name no schema can have.
 QStringList shopSchemaNames(const dao::server::Settings& settings);

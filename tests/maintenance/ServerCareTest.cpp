@@ -358,6 +358,18 @@ protected:
                                                 "ORDER BY 1"));
     }
 
+    // A repair of `database` through its window, as its owner runs it: the
+    // window's status at its end.
+    QString repairThroughTheWindow(const QString& database)
+    {
+        Reindex window;
+        window.setServer(settings);
+        window.setDatabase(database);
+        window.show();
+        window.OkButton_Click();
+        return window.labStatus()->text();
+    }
+
     // A clerk of the shop: order entry, and no right to the income and payouts.
     void addClerk()
     {
@@ -776,12 +788,7 @@ TEST_F(ServerCare, WhatARestoreCutShortLeftGoesAtTheOwnersNextOpeningAndAtARepai
     EXPECT_TRUE(schemasBeside().isEmpty()) << schemasBeside().join(u' ').toStdString();
 
     leaveBeside();
-    Reindex window;
-    window.setServer(settings);
-    window.setDatabase(QStringLiteral("DATA.MDB"));
-    window.show();
-    window.OkButton_Click();
-    EXPECT_EQ(window.labStatus()->text(), QStringLiteral("Database Repair Complete."));
+    EXPECT_EQ(repairThroughTheWindow(QStringLiteral("DATA.MDB")), QStringLiteral("Database Repair Complete."));
     EXPECT_TRUE(schemasBeside().isEmpty()) << schemasBeside().join(u' ').toStdString();
     const QStringList after = contents();
     EXPECT_TRUE(after == before) << differences(after, before);
@@ -809,12 +816,7 @@ TEST_F(ServerCare, ARestoreAndARepairLeaveThePeoplesRightsAndMaskedNumbersAsANew
         Connection().run(QStringLiteral("SELECT %1.qz_mask_views(false)").arg(schema));
     }
     ASSERT_NE(clerksCardNumber(), QStringLiteral("****4444"));
-    Reindex window;
-    window.setServer(settings);
-    window.setDatabase(QStringLiteral("DATA.MDB"));
-    window.show();
-    window.OkButton_Click();
-    EXPECT_EQ(window.labStatus()->text(), QStringLiteral("Database Repair Complete."));
+    EXPECT_EQ(repairThroughTheWindow(QStringLiteral("DATA.MDB")), QStringLiteral("Database Repair Complete."));
     after = serverObjects();
     EXPECT_TRUE(after == asNew) << differences(after, asNew);
     EXPECT_EQ(clerksCardNumber(), QStringLiteral("****4444"));
