@@ -253,8 +253,8 @@ QStringList connectionStateLines(MasterReach reach, const MasterSettings& settin
                     .arg(where)
                     .arg((waitMilliseconds + 999) / 1000)};
     case MasterReach::NoSession:
-        return {QStringLiteral("The stores' master at %1 took the connection but began no session: no master's "
-                               "server answers there, or its certificate is not the one this workstation trusts.")
+        return {QStringLiteral("The stores' master at %1 began no session: no master's server is there, or its "
+                               "certificate is not trusted here.")
                     .arg(where)};
     case MasterReach::NoNetwork: break;
     }

@@ -344,8 +344,8 @@ TEST(MasterReachTest, TheMastersServerAnswersOrTheFindingSaysWhyNot)
         QStringLiteral("Local system uses a local area network to connect to the Internet.")};
     const auto at = [&master](int port) { return master.host + u':' + QString::number(port); };
     const QStringList untrusted{
-        QStringLiteral("The stores' master at %1 took the connection but began no session: no master's server "
-                       "answers there, or its certificate is not the one this workstation trusts.")
+        QStringLiteral("The stores' master at %1 began no session: no master's server is there, or its "
+                       "certificate is not trusted here.")
             .arg(at(master.port))};
     struct Case {
         const char* what;
