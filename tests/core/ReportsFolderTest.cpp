@@ -63,7 +63,8 @@ TEST_P(ReportsFolder, EachFileIsFoundInTheShopsFolderOfItsKind)
          dataFolder.file(QStringLiteral("INVOICE.RPT")), shared.file(QStringLiteral("Invoice.Rpt"))},
         {"reports folder", [] { return reportsFolder(); }, dataFolder.path(), shared.path()},
         {"mail-merge documents", [] { return mailMergeFolder(); }, dataFolder.path(), shared.path()},
-        {"mail-merge data file", [] { return mailMergeDataFile(); }, dataFolder.file(QStringLiteral("SlsDocs.txt")),
+        // The user's own, and not in the data folder, which a backup takes whole.
+        {"mail-merge data file", [] { return mailMergeDataFile(); }, QDir::homePath() + QStringLiteral("/SlsDocs.txt"),
          shared.file(QStringLiteral("SlsDocs.txt"))},
         {"holiday file by name", [] { return holidayFilePath(QStringLiteral("holidays.txt")); },
          QStringLiteral("holidays.txt"), shared.file(QStringLiteral("HOLIDAYS.TXT"))},
