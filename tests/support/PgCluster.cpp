@@ -450,6 +450,8 @@ void PgCluster::halt(const char* mode)
 PgCluster::~PgCluster()
 {
     stop();
+    // The folder gone first: the watcher, let go, removes nothing of it then.
+    m_dir.reset();
     if (m_watched >= 0) { ::close(m_watched); }
 }
 

@@ -5,6 +5,7 @@
 #include "core/ProgramEnd.h"
 #include "platform/dao/Workgroup.h"
 #include "platform/runtime/Currency.h"
+#include "tests/support/CaseShares.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -14,6 +15,7 @@
 #include <QtWidgets/QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -44,6 +46,8 @@ int main(int argc, char** argv)
     const dao::ScopedCheapWorkgroupHashing cheapHashing;
 
     ::testing::InitGoogleTest(&argc, argv);
+    const char* slash = std::strrchr(argv[0], '/');
+    caseshares::narrowToShare(slash ? slash + 1 : argv[0]);
     // The program ending in the middle of a test (a failed opening, say) ends
     // the test program as failed, not as a run that passed.
     setEndProgramHandler([](int code) {
