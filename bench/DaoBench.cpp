@@ -249,45 +249,6 @@ void BM_BareSqliteFindNextLoopListingEvery(benchmark::State& state)
 }
 BENCHMARK(BM_BareSqliteFindNextLoopListingEvery)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The same, and what each move of a dynaset asks besides: whether another
-// workstation wrote to the file since the last move (PRAGMA data_version, a
-// read transaction of its own), so that the row moved to is shown as it
-// stands now.
-void BM_BareSqliteFindNextLoopListingEveryAskingEachMove(benchmark::State& state)
-{
-    auto db = sharedDatabase();
-    sqlite3* h = dao::bare::handle(*db);
-    const QByteArray sql = QStringLiteral("SELECT rowid, Active <> 0 FROM Customers WHERE CustNum <= %1 "
-                                          "ORDER BY LastName COLLATE qz_nocase, rowid")
-                               .arg(state.range(0))
-                               .toUtf8();
-    sqlite3_stmt* asking = nullptr;
-    sqlite3_prepare_v3(h, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &asking, nullptr);
-    qint64 finds = 0;
-    std::vector<qint64> keys;
-    std::vector<std::size_t> matches;
-    for (auto _ : state) {
-        keys.clear();
-        matches.clear();
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(h, sql.constData(), -1, &stmt, nullptr);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            if (sqlite3_column_int(stmt, 1) != 0) { matches.push_back(keys.size()); }
-            keys.push_back(sqlite3_column_int64(stmt, 0));
-        }
-        sqlite3_finalize(stmt);
-        for (const std::size_t match : matches) {
-            sqlite3_step(asking);
-            benchmark::DoNotOptimize(sqlite3_column_int64(asking, 0) + keys[match]);
-            sqlite3_reset(asking);
-            ++finds;
-        }
-    }
-    sqlite3_finalize(asking);
-    state.SetItemsProcessed(finds);
-}
-BENCHMARK(BM_BareSqliteFindNextLoopListingEveryAskingEachMove)->Arg(10000)->Unit(benchmark::kMillisecond);
-
 // A 50,000-row dynaset with a row just added to it (the caller's transaction
 // undoes the add).
 std::shared_ptr<dao::Recordset> listWithRowAdded(dao::Database& db)
