@@ -93,6 +93,9 @@ void narrowToShare(const std::string& program)
         std::fprintf(stderr, "QUENZAR_SHARE is \"%s\", not \"i/n\"\n", told);
         std::exit(2);
     }
+    // The programs a case starts (this program again, for a case of its own,
+    // or as another workstation) run what they are given, not a share of it.
+    ::unsetenv("QUENZAR_SHARE");
     std::map<std::string, long> times;
     if (const char* table = std::getenv("QUENZAR_CASE_TIMES")) {
         std::ifstream in(table);

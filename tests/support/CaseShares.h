@@ -27,7 +27,9 @@ std::vector<std::string> shareOf(std::vector<std::string> cases, const std::map<
                                  int count);
 
 // Narrows GoogleTest's filter to the program's share, when the environment
-// tells one; after InitGoogleTest. `program` is the program's file name.
+// tells one, and takes the share out of the environment, so that a program
+// a case starts runs all it is given; after InitGoogleTest. `program` is the
+// program's file name.
 void narrowToShare(const std::string& program);
 
 } // namespace caseshares
