@@ -280,11 +280,7 @@ std::shared_ptr<SqliteConnection> SqliteConnection::openFile(const QString& path
         sqlite3_extended_result_codes(c->m_handle, 1);
         if (!readOnly) { c->exec("PRAGMA journal_mode=WAL"); }
         c->m_walMode = c->pragmaText("PRAGMA journal_mode").compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
-        if (c->m_walMode) {
-            if (const char* file = sqlite3_db_filename(c->m_handle, "main"); file && *file) {
-                c->m_walWatch = std::make_unique<WalIndexWatch>(file);
-            }
-        }
+        if (c->m_walMode) { c->m_walWatch = std::make_unique<WalIndexWatch>(c->m_handle); }
         c->exec("SELECT count(*) FROM sqlite_master");
         c->exec("PRAGMA foreign_keys=OFF");
         c->exec("PRAGMA case_sensitive_like=OFF");

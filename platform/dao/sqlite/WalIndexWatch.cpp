@@ -2,10 +2,7 @@
 
 #include <atomic>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sqlite3.h>
 
 namespace dao::store {
 
@@ -13,16 +10,17 @@ namespace {
 
 // Where the header's "made" byte (isInit) stands in each copy.
 constexpr std::size_t kMadeByte = 12;
+// The size of each region of the index, as SQLite maps them.
+constexpr int kIndexRegion = 32768;
 
 } // namespace
 
-WalIndexWatch::WalIndexWatch(std::string databasePath) : m_path(std::move(databasePath) + "-shm") {}
+WalIndexWatch::WalIndexWatch(sqlite3* handle) : m_handle(handle) {}
 
 WalIndexWatch::~WalIndexWatch() { release(); }
 
 void WalIndexWatch::release()
 {
-    if (m_index) { ::munmap(const_cast<unsigned char*>(m_index), m_length); }
     m_index = nullptr;
     m_marked = false;
 }
@@ -30,20 +28,17 @@ void WalIndexWatch::release()
 bool WalIndexWatch::map()
 {
     if (m_index) { return true; }
-    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) { return false; }
-    struct stat info {};
-    // Both copies of the header within the file: reading past its end would
-    // be a fault, not a value.
-    if (::fstat(fd, &info) == 0 && info.st_size >= static_cast<off_t>(2 * kHeaderBytes)) {
-        void* at = ::mmap(nullptr, 2 * kHeaderBytes, PROT_READ, MAP_SHARED, fd, 0);
-        if (at != MAP_FAILED) {
-            m_index = static_cast<const unsigned char*>(at);
-            m_length = 2 * kHeaderBytes;
-        }
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(m_handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap) {
+        return false;
     }
-    ::close(fd);
-    return m_index != nullptr;
+    // The first region, where the header stands, as the connection maps it
+    // already (not made when it is not there yet).
+    volatile void* region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, kIndexRegion, 0, &region) != SQLITE_OK || !region) { return false; }
+    m_index = static_cast<const volatile unsigned char*>(region);
+    return true;
 }
 
 bool WalIndexWatch::readHeader(unsigned char* out) const
@@ -51,9 +46,9 @@ bool WalIndexWatch::readHeader(unsigned char* out) const
     unsigned char second[kHeaderBytes];
     // As SQLite reads it: the first copy, then the second, which a commit
     // writes before the first.
-    std::memcpy(out, m_index, kHeaderBytes);
+    for (std::size_t i = 0; i < kHeaderBytes; ++i) { out[i] = m_index[i]; }
     std::atomic_thread_fence(std::memory_order_acquire);
-    std::memcpy(second, m_index + kHeaderBytes, kHeaderBytes);
+    for (std::size_t i = 0; i < kHeaderBytes; ++i) { second[i] = m_index[kHeaderBytes + i]; }
     return out[kMadeByte] != 0 && std::memcmp(out, second, kHeaderBytes) == 0;
 }
 

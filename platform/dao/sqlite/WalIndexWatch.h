@@ -11,16 +11,21 @@
 // copies that differ are a commit being written, and count as moved. Where
 // the index cannot be mapped (no "-shm" file yet, a file not in WAL mode),
 // everything counts as moved, and the file is asked as before.
+//
+// The index is the one the connection's own file maps (SQLite's shared-memory
+// method of the file), never opened again here: closing a descriptor of the
+// file would give back every lock this process holds on it.
 
 #include <cstddef>
-#include <string>
+
+struct sqlite3;
 
 namespace dao::store {
 
 class WalIndexWatch {
 public:
-    // `databasePath`: the file's path as SQLite names it (sqlite3_db_filename).
-    explicit WalIndexWatch(std::string databasePath);
+    // The main file of the connection `handle`, which outlives the watch.
+    explicit WalIndexWatch(sqlite3* handle);
     ~WalIndexWatch();
     WalIndexWatch(const WalIndexWatch&) = delete;
     WalIndexWatch& operator=(const WalIndexWatch&) = delete;
@@ -32,7 +37,7 @@ public:
     void forget() { m_marked = false; }
     // Whether the header stands as marked.
     bool unmovedSinceMark() const;
-    // Unmaps the index; before the connection that keeps it open closes.
+    // Lets go of the index; before the connection that maps it closes.
     void release();
 
     // The bytes of one copy of the header.
@@ -43,9 +48,8 @@ private:
     // Both copies of the header, when they agree and the index is made.
     bool readHeader(unsigned char* out) const;
 
-    std::string m_path;
-    const unsigned char* m_index = nullptr;
-    std::size_t m_length = 0;
+    sqlite3* m_handle;
+    const volatile unsigned char* m_index = nullptr;
     unsigned char m_header[kHeaderBytes] = {};
     bool m_marked = false;
 };
