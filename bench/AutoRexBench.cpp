@@ -12,6 +12,7 @@
 #include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/runtime/MessageService.h"
 #include "reconciliation/clsAutoRex.h"
 #include "tests/orders/CatalogueTables.h"
 
@@ -53,7 +54,8 @@ std::shared_ptr<dao::Database> rexStore(int lines)
     dir = std::make_unique<QTemporaryDir>();
     db = dao::Database::open(dir->filePath(QStringLiteral("DATA.MDB")), false, true);
     createCatalogueTables(*db, {QStringLiteral("tblOrderHeader"), QStringLiteral("tblOrderDetail"),
-                                QStringLiteral("tblPaymentsDishNetwork"), QStringLiteral("tlkpIncomeInCategoryCodes"),
+                                QStringLiteral("tblPayments"), QStringLiteral("tblPaymentsDishNetwork"),
+                                QStringLiteral("tlkpIncomeInCategoryCodes"),
                                 QStringLiteral("tblIncomePayments"), QStringLiteral("tblUniqueID"),
                                 QStringLiteral("tblPromotion"), QStringLiteral("tblPromotionDetail")});
     sqlite3* h = dao::bare::handle(*db);
@@ -62,6 +64,15 @@ std::shared_ptr<dao::Database> rexStore(int lines)
               " PaidField, AmountField, FieldCaption, PaysField, SortOrderNum, ReceiverCount, OverRideReceiverLineNumber,"
               " ReceiverCountLevel) VALUES (1, 5, 'QFPI', 'dIncomeInstallationNum', 'dIncomeInstallationPaid',"
               " 'dIncomeInstallationAmount', 'QFPI', 'PaysInstallation', 1, 1, 0, 0)");
+    // The batch the statement rows came in, as an import enters it.
+    const QByteArray batch = QStringLiteral("INSERT INTO tblPayments (BatchPaymentNum, ProgrammingProviderID,"
+                                            " ProgrammingProviderDescription, StartDate, EndDate, NumberofPayments,"
+                                            " PaymentTotal, DateEntered, Enteredby, Reconciled) VALUES (1, 1,"
+                                            " 'Dish Network', '2026-11-01', '2026-11-30', %1, %2, '2026-12-05', 'BENCH', 0)")
+                                 .arg(lines / kLinesPerStatementRow)
+                                 .arg(25 * (lines / kLinesPerStatementRow))
+                                 .toUtf8();
+    runSql(h, batch.constData());
     runSql(h, "BEGIN");
     const QByteArray orders = QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
@@ -97,6 +108,17 @@ std::shared_ptr<dao::Database> rexStore(int lines)
     return db;
 }
 
+// `what`, and what the last message box said.
+std::string lastBoxText(const char* what)
+{
+    std::string text = what;
+    if (const auto* boxes = dynamic_cast<const ScriptedMessageService*>(&messageService());
+        boxes && !boxes->shown().isEmpty()) {
+        text += ": " + boxes->last().text.toStdString();
+    }
+    return text;
+}
+
 // No line stamped, no income payment row.
 void resetRex(sqlite3* h)
 {
@@ -120,10 +142,14 @@ void BM_AutoRexDishBatch(benchmark::State& state)
         resetRex(dao::bare::handle(*db));
         state.ResumeTiming();
         reconciliation::clsAutoRex rex(db);
-        if (!rex.AutomatedRex(1, QVariant(), 1, QStringLiteral("Dish Network"), 5)) { std::abort(); }
+        if (!rex.AutomatedRex(1, QVariant(), 1, QStringLiteral("Dish Network"), 5)) {
+            return state.SkipWithError(lastBoxText("Auto Rex did not run to its end").c_str());
+        }
         state.PauseTiming();
-        if (rex.passes().size() != 1 || rex.passes().first().installations != lines / kLinesPerStatementRow) {
-            std::abort();
+        if (rex.passes().size() != 1 || rex.passes().first().installations != lines / kLinesPerStatementRow
+            || !rex.unpaidLines().isEmpty()) {
+            return state.SkipWithError(
+                ("Auto Rex did not pay every line of the batch: " + rex.Summary().toStdString()).c_str());
         }
         state.ResumeTiming();
     }

@@ -611,6 +611,7 @@ void BM_AutoRexLastMonth(benchmark::State& state)
         state.PauseTiming();
         if (rex.passes().size() != 1 || rex.passes().first().installations != rows) {
             state.SkipWithError("the statement's lines were not all paid");
+            break;
         }
         state.ResumeTiming();
     }
@@ -660,6 +661,7 @@ void BM_BareAutoRexLastMonth(benchmark::State& state)
                                     .constData())
             != rows) {
             state.SkipWithError("the statement's lines were not all paid");
+            break;
         }
         state.ResumeTiming();
     }
@@ -727,9 +729,13 @@ void BM_OpenPayoutCandidates(benchmark::State& state)
         resetCandidates(state, *s);
         auto* w = newPayout(*s);
         state.ResumeTiming();
-        if (!openCandidates(*w, candidates)) { state.SkipWithError("not every candidate listed"); }
+        const bool listed = openCandidates(*w, candidates);
         state.PauseTiming();
         delete w;
+        if (!listed) {
+            state.SkipWithError("not every candidate listed");
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["orders"] = double(candidates);
@@ -795,13 +801,21 @@ void BM_PayTickedOrders(benchmark::State& state)
         state.PauseTiming();
         resetCandidates(state, *s);
         auto* w = newPayout(*s);
-        if (!openCandidates(*w, candidates)) { state.SkipWithError("not every candidate listed"); }
+        if (!openCandidates(*w, candidates)) {
+            delete w;
+            state.SkipWithError("not every candidate listed");
+            break;
+        }
         w->cmdSelectAll->click();
         state.ResumeTiming();
         w->cmdNew()->click();
         state.PauseTiming();
-        if (w->PushedButton() != 1) { state.SkipWithError("the payout was not saved"); }
+        const bool saved = w->PushedButton() == 1;
         delete w;
+        if (!saved) {
+            state.SkipWithError("the payout was not saved");
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["orders"] = double(candidates);

@@ -1,6 +1,7 @@
 // The backup and the restore of a shop whose data is on its PostgreSQL
 // server (a server of the program's own, started as the tests start theirs)
-// beside bare pg_dump and pg_restore of the same three schemas.
+// beside bare pg_dump and pg_restore of the same three schemas (with their
+// masked views).
 //
 // The program's backup is pg_dump of the three schemas and then the archive
 // read back whole (pg_restore of every entry to nothing), synced and renamed;
@@ -10,8 +11,9 @@
 // pg_restore --clean --single-transaction straight into the database.
 // One run of each (the work is long and the server's own); wall time counts
 // the programs and the server, which do nearly all of it.
-// The shop: QUENZAR_BENCH_ORDERS orders (default 100,000), two lines each,
-// customers, and a few rows of the system and contracts databases.
+// The shop: a new shop as the program makes one, with QUENZAR_BENCH_ORDERS
+// orders (default 100,000), two lines each, and a few rows of the system and
+// contracts databases.
 // Run: build/bench/quenzar_server_care_bench
 
 #include "bench/MadeOnce.h"
@@ -19,6 +21,7 @@
 #include "maintenance/ServerTools.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/postgres/PostgresStore.h"
+#include "schema/NewShop.h"
 #include "tests/support/PgCluster.h"
 
 #include <QtCore/QFile>
@@ -53,60 +56,43 @@ int orders()
     return qEnvironmentVariableIsSet("QUENZAR_BENCH_ORDERS") ? qEnvironmentVariableIntValue("QUENZAR_BENCH_ORDERS") : 100000;
 }
 
-// The shop, made once: its tables through the engine layer, its rows by the
-// server itself (filling is not what is measured).
+// The shop, made once as the program makes a new one (the restore takes
+// nothing else); its rows made by the server itself (filling is not what is
+// measured).
 Shop* shop(QString* why)
 {
     static bench::MadeOnce<Shop> made([](PgCluster& pg, QString& failure) -> std::unique_ptr<Shop> {
         auto s = std::make_unique<Shop>();
         s->settings = pg.ownerSettings(pg.createShopDatabase(QStringLiteral("care")));
-        dao::server::PostgresConnection::prepareShopDatabase(s->settings);
-        {
-            auto data = dao::Database::openServer(s->settings, dao::server::ShopDatabase::Data);
-            data->Execute(QStringLiteral("CREATE TABLE tblOrderHeader (OrderNum LONG PRIMARY KEY, CustNum LONG, "
-                                         "LastName TEXT(50), City TEXT(50), OrderDate DATETIME, AmountDue CURRENCY, "
-                                         "Notes MEMO)"),
-                          dao::dbFailOnError);
-            data->Execute(QStringLiteral("CREATE INDEX tblOrderHeader_CustNum ON tblOrderHeader (CustNum)"),
-                          dao::dbFailOnError);
-            data->Execute(QStringLiteral("CREATE TABLE tblOrderDetail (OrderNum LONG, OrderLineItem INTEGER, "
-                                         "Description TEXT(50), SerialNumber TEXT(20), Price CURRENCY)"),
-                          dao::dbFailOnError);
-            data->Execute(QStringLiteral("CREATE UNIQUE INDEX tblOrderDetail_Key ON tblOrderDetail (OrderNum, "
-                                         "OrderLineItem)"),
-                          dao::dbFailOnError);
-            auto system = dao::Database::openServer(s->settings, dao::server::ShopDatabase::System);
-            system->Execute(QStringLiteral("CREATE TABLE tblUsers (UserID TEXT(20) PRIMARY KEY, LastLogin DATETIME)"),
-                            dao::dbFailOnError);
-            auto contracts = dao::Database::openServer(s->settings, dao::server::ShopDatabase::Contracts);
-            contracts->Execute(QStringLiteral("CREATE TABLE tblContracts (ContractNum LONG PRIMARY KEY, "
-                                              "Amount CURRENCY, Signed DATETIME)"),
-                               dao::dbFailOnError);
-        }
+        shopServer::makeNewShop(s->settings);
         PGconn* conn = dao::server::connectLibpq(s->settings, "-c client_min_messages=warning", &failure);
         if (!conn) { return nullptr; }
         const QString data = s->settings.dataSchema.toLower();
         const bool ok =
             run(conn,
-                QStringLiteral("INSERT INTO %1.tblorderheader SELECT i, mod(i, 20000), 'Name' || i, 'Springfield', "
+                QStringLiteral("INSERT INTO %1.tblorderheader (locationnum, custnum, ordernum, lastname, city, calldate, "
+                               "balance, workordercomments) SELECT 1, mod(i, 20000), i, 'Name' || i, 'Springfield', "
                                "timestamp '2004-01-01' + mod(i, 3000) * interval '1 day', i * 1.25, "
                                "repeat('a note of the order ', 1 + mod(i, 5)) FROM generate_series(1, %2) i")
                     .arg(data)
                     .arg(orders()),
                 &failure)
             && run(conn,
-                   QStringLiteral("INSERT INTO %1.tblorderdetail SELECT o, l, 'Receiver model ' || l, "
-                                  "'R' || lpad((o * 2 + l)::text, 10, '0'), 199.99 FROM generate_series(1, %2) o, "
-                                  "generate_series(1, 2) l")
+                   QStringLiteral("INSERT INTO %1.tblorderdetail (locationnum, custnum, ordernum, orderlineitem, "
+                                  "modelnumber, serialnumber, dincomeinstallationamount) SELECT 1, mod(o, 20000), o, "
+                                  "l, 'Receiver model ' || l, 'R' || lpad((o * 2 + l)::text, 10, '0'), 199.99 "
+                                  "FROM generate_series(1, %2) o, generate_series(1, 2) l")
                        .arg(data)
                        .arg(orders()),
                    &failure)
             && run(conn,
-                   QStringLiteral("INSERT INTO %1.tblusers SELECT 'USER' || i, now() FROM generate_series(1, 20) i")
+                   QStringLiteral("INSERT INTO %1.users (locationnum, userid, firstname, lastname) SELECT 1, 'USER' || i, "
+                                  "'First', 'Last' || i FROM generate_series(1, 20) i")
                        .arg(s->settings.systemSchema.toLower()),
                    &failure)
             && run(conn,
-                   QStringLiteral("INSERT INTO %1.tblcontracts SELECT i, 9.99 * i, now() FROM generate_series(1, 5000) i")
+                   QStringLiteral("INSERT INTO %1.tblcontracts (locationnum, ordernum, docnum, docimage) SELECT 1, i, 1, "
+                                  "decode(repeat(to_hex(mod(i, 256)), 200), 'hex') FROM generate_series(1, 5000) i")
                        .arg(s->settings.contractsSchema.toLower()),
                    &failure)
             && run(conn, QStringLiteral("VACUUM ANALYZE"), &failure);
@@ -128,11 +114,17 @@ bool runBare(const Shop& s, const char* program, const QStringList& arguments, Q
     return result.ok;
 }
 
+// The shop's three schemas and the schemas of their masked views, which
+// depend on the tables: pg_restore --clean drops the views before the tables
+// only when the archive holds them too.
 QStringList schemaArguments(const Shop& s)
 {
-    return {QStringLiteral("--schema=") + s.settings.dataSchema.toLower(),
-            QStringLiteral("--schema=") + s.settings.systemSchema.toLower(),
-            QStringLiteral("--schema=") + s.settings.contractsSchema.toLower()};
+    QStringList arguments;
+    for (const QString& schema : {s.settings.dataSchema, s.settings.systemSchema, s.settings.contractsSchema}) {
+        arguments << QStringLiteral("--schema=") + schema.toLower()
+                  << QStringLiteral("--schema=") + dao::server::maskedSchemaOf(schema);
+    }
+    return arguments;
 }
 
 void report(benchmark::State& state, const QString& archive)
@@ -185,8 +177,9 @@ void BM_BarePgRestore(benchmark::State& state)
     QString why;
     Shop* s = shop(&why);
     if (!s) { return state.SkipWithError(why.toStdString().c_str()); }
-    if (!QFileInfo::exists(s->bareArchive())
-        && !runBare(*s, "pg_dump",
+    // Dumped again as the shop stands now: the program's restore before made
+    // its tables anew, and the functions of their masked views are named by them.
+    if (!runBare(*s, "pg_dump",
                     QStringList{QStringLiteral("--format=custom"), QStringLiteral("--file=") + s->bareArchive()}
                         + schemaArguments(*s),
                     &why)) {

@@ -2,11 +2,11 @@
 // application, the money type known to Qt's variants, and message boxes
 // answered by script instead of shown.
 
+#include "bench/RunBenchmarks.h"
 #include "platform/runtime/Currency.h"
 #include "platform/runtime/MessageService.h"
 
 #include <QtWidgets/QApplication>
-#include <benchmark/benchmark.h>
 
 int main(int argc, char** argv)
 {
@@ -14,9 +14,5 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     registerCurrencyMetaType();
     ScopedScriptedMessages messages;
-    ::benchmark::Initialize(&argc, argv);
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv)) { return 1; }
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -88,16 +88,51 @@ function(quenzar_library name)
   endif()
 endfunction()
 
-# Registers the cases of test program `name` that `filter` picks as `count`
-# tests "<name>/<kind>.<i>of<count>", each a program that runs its share of
-# them one after the other, within `timeout` seconds.
+# The time each test case took when last measured, "program case
+# milliseconds" a line, refreshed by scripts/case-times.py from a test run's
+# log. The shards of a test program are cut by it.
+set(QUENZAR_CASE_TIMES ${PROJECT_SOURCE_DIR}/tests/case-times.txt)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUENZAR_CASE_TIMES})
+# How long a shard's cases may take by the table (measured on two cores with
+# the rest of the machine busy): a program whose cases take longer gets more
+# shards than asked, so that no shard comes near the per-test limit.
+set(QUENZAR_SHARD_SECONDS 150 CACHE STRING "The measured seconds of a test shard's cases at most")
+
+# Registers the cases of test program `name` that `filter` picks as at least
+# `count` tests "<name>/<kind>.<i>of<n>", each a program that runs its share
+# of them one after the other, within `timeout` seconds. The cases are dealt
+# out by their measured time (tests/support/CaseShares.h): each share about
+# as long; more shares than `count` where the cases take longer than
+# QUENZAR_SHARD_SECONDS a share.
 function(quenzar_test_shards name kind count filter timeout)
+  # The measured time of the cases the filter picks, of the two filters the
+  # programs use ("*/Server", the server's cases; "-*/Server", the others).
+  file(STRINGS ${QUENZAR_CASE_TIMES} lines REGEX "^${name} ")
+  set(total 0)
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^[^ ]+ ([^ ]+) ([0-9]+)$")
+      continue()
+    endif()
+    set(case ${CMAKE_MATCH_1})
+    set(milliseconds ${CMAKE_MATCH_2})
+    if(filter STREQUAL "*/Server" AND NOT case MATCHES "/Server$")
+      continue()
+    elseif(filter STREQUAL "-*/Server" AND case MATCHES "/Server$")
+      continue()
+    endif()
+    math(EXPR total "${total} + ${milliseconds}")
+  endforeach()
+  math(EXPR needed "(${total} + ${QUENZAR_SHARD_SECONDS} * 1000 - 1) / (${QUENZAR_SHARD_SECONDS} * 1000)")
+  if(needed GREATER count)
+    set(count ${needed})
+  endif()
+  # CTest starts the longest tests first.
+  math(EXPR cost "${total} / ${count} / 1000 + 1")
   foreach(shard RANGE 1 ${count})
-    math(EXPR index "${shard} - 1")
     set(test "${name}/${kind}.${shard}of${count}")
     add_test(NAME ${test} COMMAND ${name} --gtest_filter=${filter})
-    set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${index}")
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout} COST ${cost} ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;QUENZAR_SHARE=${shard}/${count};QUENZAR_CASE_TIMES=${QUENZAR_CASE_TIMES}")
   endforeach()
 endfunction()
 

@@ -6,6 +6,7 @@
 #include "core/ServerRoster.h"
 #include "core/StoreAdministration.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/runtime/AppError.h"
 
 #include <QtCore/QFileInfo>

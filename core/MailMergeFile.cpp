@@ -1,7 +1,7 @@
 #include "core/MailMergeFile.h"
 
+#include "core/DataAdministration.h"
 #include "core/Globals.h"
-#include "core/ReportsFolder.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QSettings>
@@ -10,7 +10,11 @@ QString mailMergeDataFile()
 {
     const QString set = QSettings().value(QStringLiteral("Documents/MailMergeDataFile")).toString();
     if (!set.trimmed().isEmpty()) { return set; }
-    const QString documents = mailMergeFolder();
-    const QString folder = documents.trimmed().isEmpty() ? QDir::homePath() + QLatin1Char('/') : documents;
+    // Not in a data folder, though the documents lie there: the shop's
+    // accounts share that folder and a backup takes it whole, and the file
+    // is the user's own.
+    QString folder = gsMailMergeFolder;
+    if (folder.trimmed().isEmpty()) { folder = currentAdministration()->sharedFilesFolder().value_or(QString()); }
+    if (folder.trimmed().isEmpty()) { folder = QDir::homePath() + QLatin1Char('/'); }
     return QDir::cleanPath(folder + QLatin1Char('/') + QStringLiteral("SlsDocs.txt"));
 }

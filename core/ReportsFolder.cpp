@@ -30,7 +30,7 @@ QString reportsFolder()
 QString mailMergeFolder()
 {
     if (!gsMailMergeFolder.trimmed().isEmpty()) { return gsMailMergeFolder; }
-    return currentAdministration()->sharedFilesFolder().value_or(gsMailMergeFolder);
+    return reportsFolder();
 }
 
 QString holidayFilePath(const QString& name)

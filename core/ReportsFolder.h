@@ -26,8 +26,9 @@ QString reachableReportsFolder(const clsData& data);
 QString reportsFolder();
 
 // The folder of the mail-merge documents: the one this workstation's
-// preferences name; without one, the shared folder of a shop on its server,
-// else none (as before: the documents' names alone).
+// preferences name; without one, where the shop keeps its report files (the
+// data folder, or for a shop on its server its shared folder). Empty without
+// a data object.
 QString mailMergeFolder();
 
 // The holiday file a report names: a name without a folder is read from the

@@ -1,10 +1,12 @@
 #include "core/TextFile.h"
 
+#include "core/TextEncoding.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/Windows1252.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStringDecoder>
 
 #include <algorithm>
 #include <array>
@@ -115,6 +117,8 @@ QString clsTextFile::errorSource()
     return QStringLiteral("TextFile Object");
 }
 
+clsTextFile::clsTextFile() = default;
+
 clsTextFile::~clsTextFile()
 {
     if (m_open) {
@@ -187,6 +191,7 @@ bool clsTextFile::OpenFile()
     // A fresh file starts with nothing read ahead and not at its end.
     m_fileEOF = false;
     m_readAhead.clear();
+    m_utf8.reset();
 
     m_fileNum = FileTable::FreeFile();
     if (m_fileNum < 1)
@@ -208,7 +213,28 @@ bool clsTextFile::OpenFile()
                            + QLatin1Char('\''));
     }
     m_open = true;
+    if (m_accessMode == ModeRead) { chooseDecoding(); }
     return true;
+}
+
+void clsTextFile::chooseDecoding()
+{
+    // A file that cannot be read through is read as the code page says; its
+    // reads then report the failure, as they would have anyway.
+    QFile& file = openFileOf(m_fileNum);
+    TextEncodingScan scan;
+    while (!file.atEnd()) {
+        const QByteArray piece = file.read(1 << 16);
+        if (piece.isEmpty() && file.error() != QFileDevice::NoError) { return; }
+        scan.add(piece);
+    }
+    if (!file.seek(0)) { return; }
+    if (scan.encoding() == TextEncoding::Utf8) { m_utf8 = std::make_unique<QStringDecoder>(QStringDecoder::Utf8); }
+}
+
+QString clsTextFile::decode(QByteArrayView bytes)
+{
+    return m_utf8 ? QString(m_utf8->decode(bytes)) : Windows1252::decode(bytes);
 }
 
 bool clsTextFile::CloseFile()
@@ -264,7 +290,7 @@ long clsTextFile::ReadLine(QString& Buffer)
         }
         if (file.error() != QFileDevice::NoError)
             raiseFileError(PathFileAccessError);
-        Buffer = Windows1252::decode(line);
+        Buffer = decode(line);
         if (file.atEnd())
             m_fileEOF = true;
         return Buffer.size();
@@ -298,7 +324,7 @@ long clsTextFile::ReadChunk(QString& Buffer)
             raiseFileError(PathFileAccessError);
         if (file.atEnd())
             m_fileEOF = true;
-        Buffer = Windows1252::decode(chunk);
+        Buffer = decode(chunk);
         return Buffer.size();
     } catch (const AppError& error) {
         if (error.number() == BadFileNameOrNumber)

@@ -1,13 +1,22 @@
 #pragma once
 // One sequential text file: opened by name in a read, write or append mode,
 // read by line, by chunk or by delimited record, or written line by line.
-// Files are Windows-1252 text; lines are written with CR LF and read up to
-// CR LF, LF or CR. Every failure is raised as an AppError of source
+// Files are written in Windows-1252, lines ended by CR LF. A file read is
+// looked through when it opens: one in UTF-8 (an initial byte order mark
+// left out) is read as UTF-8, any other as Windows-1252, a file that mixes
+// the two included (see core/TextEncoding.h; a caller that must not take
+// such a file asks there first). Lines are read up to CR LF, LF or CR.
+// Every failure is raised as an AppError of source
 // "TextFile Object" numbered &H80040000 plus the code below, so a caller can
 // tell a missing file from one that is not open or not readable.
 
+#include <QtCore/QByteArrayView>
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
+
+#include <memory>
+
+class QStringDecoder;
 
 // The program's table of open files, numbered from 1 as the runtime's FreeFile
 // gives them. The numbers are what `FileNum` reports.
@@ -54,7 +63,7 @@ public:
 
     static QString errorSource();
 
-    clsTextFile() = default;
+    clsTextFile();
     // Closes a file still open, so that a dropped object leaves no handle behind.
     ~clsTextFile();
     clsTextFile(const clsTextFile&) = delete;
@@ -94,6 +103,9 @@ public:
 
 private:
     [[noreturn]] void RaiseTextFileError(long code) const;
+    // Looks the file just opened for reading through for what it is written in.
+    void chooseDecoding();
+    QString decode(QByteArrayView bytes);
 
     QString m_filename;
     int m_fileNum = 0;
@@ -105,4 +117,7 @@ private:
     bool m_fileEOF = false;
     QString m_accessModeText;
     bool m_open = false;
+    // Set while a UTF-8 file is open for reading; it keeps a character cut
+    // between two chunks for the next.
+    std::unique_ptr<QStringDecoder> m_utf8;
 };

@@ -427,6 +427,7 @@ ImportResult PaymentImport::Import(const ImportRequest& request)
     // statement of lines at all.
     const StatementFileCheck check = checkStatementFile(request.fileName, !workbook);
     result.digest = check.digest;
+    result.readAsWindows1252 = !workbook && check.encoding == TextEncoding::Windows1252;
     if (!check.problems.isEmpty()) {
         result.badLines = check.problems;
         return result;

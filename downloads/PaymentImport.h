@@ -72,6 +72,8 @@ struct ImportResult {
     bool headerOnly = false;       // the statement holds its header line and nothing after it
     QString archivedAs;            // the archived statement's full name
     QString digest;                // of the statement's bytes, kept with its batch
+    // The statement is 8-bit text (not UTF-8), read as Windows-1252.
+    bool readAsWindows1252 = false;
     // The batch the same statement (bytes, provider and period) went into
     // before, when the import stopped for it; 0 otherwise.
     long importedBefore = 0;

@@ -7,6 +7,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 
+#include <algorithm>
+
 namespace downloads {
 
 namespace {
@@ -30,6 +32,10 @@ StatementFileCheck checkStatementFile(const QString& fileName, bool text)
                        QStringLiteral("The statement file '%1' could not be opened.").arg(fileName));
     }
     StatementFileCheck check;
+    TextEncodingScan encoding;
+    // Bytes Windows-1252 has no character for are a fault of 8-bit text
+    // only: in UTF-8 they are parts of characters.
+    QList<LineProblem> unassigned;
     QCryptographicHash hash(QCryptographicHash::Sha256);
     long line = 1;
     qint64 length = 0;          // of the line read so far
@@ -41,7 +47,7 @@ StatementFileCheck checkStatementFile(const QString& fileName, bool text)
         if (nulInLine) {
             check.problems.append({line, QStringLiteral("the line holds NUL characters: the file is no text statement")});
         } else if (unassignedInLine >= 0) {
-            check.problems.append(
+            unassigned.append(
                 {line, QStringLiteral("the line holds the byte 0x%1, which is no character of Windows-1252, the "
                                       "code page statements are read in: the file is in another encoding")
                            .arg(QString::number(unassignedInLine, 16).toUpper())});
@@ -60,6 +66,7 @@ StatementFileCheck checkStatementFile(const QString& fileName, bool text)
         }
         hash.addData(chunk);
         if (!text) { continue; }
+        encoding.add(chunk);
         for (const char c : chunk) {
             if (afterCR) {
                 afterCR = false;
@@ -85,6 +92,15 @@ StatementFileCheck checkStatementFile(const QString& fileName, bool text)
     if (text && length > 0) {
         check.unendedLine = line;
         endLine();
+    }
+    if (text) {
+        check.encoding = encoding.encoding();
+        if (check.encoding == TextEncoding::Windows1252) { check.problems += unassigned; }
+        if (check.encoding == TextEncoding::Mixed) {
+            check.problems.append({encoding.mixedLine(), encoding.mixedLineReason()});
+        }
+        std::stable_sort(check.problems.begin(), check.problems.end(),
+                         [](const LineProblem& a, const LineProblem& b) { return a.line < b.line; });
     }
     check.digest = QString::fromLatin1(hash.result().toHex());
     return check;

@@ -1,11 +1,15 @@
 #pragma once
 // A provider's statement file as a whole, before its lines are read: the
 // digest of its bytes, by which a statement imported once is known again,
-// what makes a file no statement of text lines at all (NUL characters, bytes
-// that are no character of the code page statements are read in, a line that
-// runs on without a line end), and its last line when no line end closes it.
+// what it is written in (UTF-8, or 8-bit text read as Windows-1252), what
+// makes a file no statement of text lines at all (NUL characters, lines in
+// UTF-8 and lines in an 8-bit code page in one file, bytes that are no
+// character of Windows-1252 in 8-bit text, a line that runs on without a line
+// end), and its last line when no line end closes it.
 // And the rows of a statement that comes as
 // an Excel 5.0 or 97 workbook, read through the data import's workbook reader.
+
+#include "core/TextEncoding.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
@@ -32,13 +36,18 @@ struct StatementFileCheck {
     // The number of the file's last line when it has no line end (the file
     // may have been cut short inside it); 0 when a line end closes the file.
     long unendedLine = 0;
+    // What a text statement is written in, as the text reader reads it.
+    TextEncoding encoding = TextEncoding::Utf8;
 };
 
-// Reads the file once: its digest, and for a text statement every line that
-// holds a NUL character or a byte that Windows-1252 leaves unassigned (0x81,
-// 0x8D, 0x8F, 0x90, 0x9D: the file is in another encoding), or that runs on
-// past kLongestStatementLine characters, counted as the text reader counts
-// lines (ends at CR LF, LF or CR). Raises 53 when the file does not open.
+// Reads the file once: its digest, and for a text statement what it is
+// written in and every line that holds a NUL character, that runs on past
+// kLongestStatementLine characters, or, in 8-bit text, a byte that
+// Windows-1252 leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D: the file is
+// in another encoding); and of a file that mixes UTF-8 and 8-bit text, its
+// first line of the kind that came second. Lines are counted as the text
+// reader counts them (ends at CR LF, LF or CR), the problems named in their
+// order. Raises 53 when the file does not open.
 StatementFileCheck checkStatementFile(const QString& fileName, bool text);
 
 // The cells of a workbook statement's sheet, row by row from the sheet's

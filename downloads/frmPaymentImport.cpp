@@ -279,13 +279,19 @@ void frmPaymentImport::showResult(const downloads::ImportResult& result)
         return;
     }
     // Where the statement went: the person finds it there, not where it was.
-    m_lblResult->setText(QStringLiteral("Batch %1: %2 payment(s) imported, total %3.%4%5")
+    // How its names were read, where that is not UTF-8: the person can tell
+    // a name that came out wrong from the code page, not from the import.
+    m_lblResult->setText(QStringLiteral("Batch %1: %2 payment(s) imported, total %3.%4%5%6")
                              .arg(result.batchPaymentNum)
                              .arg(result.rows)
                              .arg(vb::Format(QVariant::fromValue(result.total), QStringLiteral("Currency")))
                              .arg(result.leftOut.isEmpty()
                                       ? QString()
                                       : QStringLiteral(" %1 line(s) left out.").arg(result.leftOut.size()))
+                             .arg(result.readAsWindows1252
+                                      ? QStringLiteral(" The statement is not in UTF-8: its text was read as "
+                                                       "Windows-1252 (Western European).")
+                                      : QString())
                              .arg(result.archivedAs.isEmpty()
                                       ? QString()
                                       : QStringLiteral(" The statement was moved to %1.")

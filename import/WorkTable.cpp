@@ -164,8 +164,7 @@ long LoadWorkRows(WorkTable& work, dao::Database& target, const LoadRequest& req
         if (error.number() != dao::Err::DuplicateKey) { throw; }
         const QList<RepeatedKey> repeated = repeatedKeys(work, target, request);
         if (repeated.isEmpty()) { throw; }
-        throw AppError(error.number(), error.source(),
-                       error.description() + QStringLiteral("\r\n") + repeatedKeysText(repeated, work.tableName()));
+        throw KeysRepeated(error.number(), error.source(), repeatedKeysText(repeated, work.tableName()));
     }
     work.clear();
     return loaded;

@@ -10,6 +10,8 @@
 // value too long for the live field is reported before the load (row and field
 // named) instead of ending the transfer at that row.
 
+#include "platform/runtime/AppError.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <functional>
@@ -73,11 +75,20 @@ struct LoadRequest {
     std::function<QString()> newGuid;
 };
 
+// A load the live table refused because work rows repeat a key: the engine's
+// number (3022), and as its description the rows named (repeatedKeysText)
+// instead of the engine's words about indexes, which no one loading customers
+// can act on.
+class KeysRepeated : public AppError {
+public:
+    KeysRepeated(long number, const QString& source, const QString& rowsNamed) : AppError(number, source, rowsNamed) {}
+};
+
 // Copies the work rows into the live table of `target` in one transaction and
 // empties the work table; answers the rows loaded. Raises the engine's error
 // (a refused value, a duplicate key, a required field left empty): the live
-// table is then as it was and the work rows stay. A duplicate key's error
-// names the rows that repeat a key (repeatedKeysText).
+// table is then as it was and the work rows stay. A duplicate key raises
+// KeysRepeated where the rows that repeat a key are found.
 long LoadWorkRows(WorkTable& work, dao::Database& target, const LoadRequest& request);
 
 // A work row whose key (of the live table's primary key or a unique index),

@@ -556,6 +556,13 @@ bool frmImportData::loadWorkRows(long* loaded)
         m_rows->setRecordset(nullptr);
         const long count = LoadWorkRows(*m_work, *targetDatabase(), request);
         if (loaded) { *loaded = count; }
+    } catch (const KeysRepeated& refused) {
+        // The rows named are what the person changes; the engine's words
+        // about its indexes would only stand in front of them.
+        showSecondPage();
+        MsgBox(refused.description() + QStringLiteral("\r\n\r\nNothing was loaded into %1.").arg(table),
+               MsgButtons::OKOnly | MsgButtons::Exclamation, m_cmdLoadDataIntoApp->text());
+        return false;
     } catch (const AppError& error) {
         showSecondPage();
         MsgBox(QStringLiteral("Error: %1\r\nDescription: %2\r\n\r\nNothing was loaded into %3.")

@@ -111,7 +111,8 @@ void openWordInvoice(clsData& data, dao::Database& db, const OrderPapers& papers
     const QString document = funcFile::ResolvedPath(mailMergeFolder() + documentName);
     if (documentName.isEmpty() || !QFileInfo(document).isFile()) {
         throw AppError(word::WordError::MissingDocument, QStringLiteral("Quenzar"),
-                       QStringLiteral("The merge document \"%1\" is not in the mail-merge documents folder.").arg(documentName));
+                       QStringLiteral("The merge document \"%1\" is not in the mail-merge documents folder %2.")
+                           .arg(documentName, mailMergeFolder()));
     }
     switch (mode) {
     case 0: word::showNewDocument(document); break;

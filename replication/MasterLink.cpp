@@ -8,6 +8,7 @@
 #include "platform/dao/SqlDialect.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QSettings>
 #include <libpq-fe.h>
@@ -164,9 +165,8 @@ MasterReach connectToAddress(const MasterSettings& settings, int waitMillisecond
     const QByteArray port = QByteArray::number(settings.port);
     const int resolved = getaddrinfo(settings.host.toUtf8().constData(), port.constData(), &hints, &found);
     if (resolved != 0) {
-        // A name no one knows is an address that answers nothing; a name that
-        // cannot be looked up at all means no network.
-        return resolved == EAI_NONAME ? MasterReach::NoAnswer : MasterReach::NoNetwork;
+        // A name that cannot be looked up at all means no network.
+        return resolved == EAI_NONAME ? MasterReach::UnknownAddress : MasterReach::NoNetwork;
     }
     MasterReach reach = MasterReach::NoNetwork;
     for (addrinfo* a = found; a; a = a->ai_next) {
@@ -205,38 +205,61 @@ MasterReach connectToAddress(const MasterSettings& settings, int waitMillisecond
 
 MasterReach reachMaster(const MasterSettings& settings, int waitMilliseconds)
 {
-    if (settings.host.trimmed().isEmpty()) { return MasterReach::NoAnswer; }
+    // The exchange logs on with all three: without one it reaches nothing.
+    if (!settings.isComplete() || settings.host.trimmed().isEmpty()) { return MasterReach::NotSet; }
     const MasterReach address = connectToAddress(settings, waitMilliseconds);
     if (address != MasterReach::Reached) { return address; }
     // The server itself, with the exchange's TLS settings; libpq waits two
     // seconds at the least.
     dao::server::Settings server = serverSettingsOf(settings);
     QList<std::pair<QByteArray, QByteArray>> parameters = dao::server::connectionParameters(server, QByteArray(), false);
-    const QByteArray wait = QByteArray::number(std::max(2, (waitMilliseconds + 999) / 1000));
+    const int waitSeconds = std::max(2, (waitMilliseconds + 999) / 1000);
     for (auto& [key, value] : parameters) {
-        if (key == "connect_timeout") { value = wait; }
+        if (key == "connect_timeout") { value = QByteArray::number(waitSeconds); }
     }
+    QElapsedTimer took;
+    took.start();
     switch (dao::server::pingWith(parameters)) {
     case PQPING_OK: return MasterReach::Reached;
     case PQPING_REJECT: return MasterReach::Refused;
     case PQPING_NO_ATTEMPT: return MasterReach::Refused;
     case PQPING_NO_RESPONSE: break;
     }
-    return MasterReach::NoAnswer;
+    // The address took the connection. A server that kept silent held the
+    // ping to its wait (counted in whole seconds, so up to one short); one
+    // that ended it sooner refused the session itself, its TLS most likely.
+    const qint64 silentFor = (waitSeconds - 1) * 1000 - 50;
+    return took.elapsed() >= silentFor ? MasterReach::NoAnswer : MasterReach::NoSession;
 }
 
-QStringList connectionStateLines(MasterReach reach)
+QStringList connectionStateLines(MasterReach reach, const MasterSettings& settings, int waitMilliseconds)
 {
-    const QString configured = QStringLiteral(
-        "Local system has a valid connection to the Internet, but it may or may not be currently connected.");
-    const QString localNetwork = QStringLiteral("Local system uses a local area network to connect to the Internet.");
+    const QString where = QStringLiteral("%1:%2").arg(settings.host.trimmed()).arg(settings.port);
     switch (reach) {
     case MasterReach::Reached:
-    case MasterReach::Refused: return {configured, localNetwork};
-    case MasterReach::NoAnswer: return {configured};
+        return {QStringLiteral("Local system has a valid connection to the Internet, but it may or may not be "
+                               "currently connected."),
+                QStringLiteral("Local system uses a local area network to connect to the Internet.")};
+    case MasterReach::NotSet:
+        return {QStringLiteral("No stores' master is set for this workstation: the Replication settings name no "
+                               "address, database or role of it.")};
+    case MasterReach::UnknownAddress:
+        return {QStringLiteral("The stores' master's address %1 is no name this computer can look up.")
+                    .arg(settings.host.trimmed())};
+    case MasterReach::Refused:
+        return {QStringLiteral("The stores' master at %1 refused the connection: no server there takes it.").arg(where)};
+    case MasterReach::NoAnswer:
+        return {QStringLiteral("The stores' master at %1 did not answer within %2 seconds.")
+                    .arg(where)
+                    .arg((waitMilliseconds + 999) / 1000)};
+    case MasterReach::NoSession:
+        return {QStringLiteral("The stores' master at %1 began no session: no master's server is there, or its "
+                               "certificate is not trusted here.")
+                    .arg(where)};
     case MasterReach::NoNetwork: break;
     }
-    return {QStringLiteral("Local system is in offline mode.")};
+    return {QStringLiteral("Local system is in offline mode."),
+            QStringLiteral("No network leads to the stores' master at %1.").arg(where)};
 }
 
 struct MasterLink::Connection {

@@ -78,24 +78,28 @@ struct MasterRows {
 // The schema of the master's database that holds a source's tables.
 QString masterSchemaOf(const QString& odbcSource);
 
-// What a try to reach the master found: its server answered; the address
-// refused the connection (nothing listens there, or the server takes none);
-// nothing answered within the wait; no network leads there.
-enum class MasterReach { Reached, Refused, NoAnswer, NoNetwork };
+// What a try to reach the master found: its server answered; the settings
+// name no master (its address, database or role missing); the address is no
+// name this computer can look up; the address refused the connection (nothing
+// listens there, or the server takes none); nothing answered within the wait;
+// something took the connection but began no session with the exchange's TLS
+// settings (no master's server there, or its certificate not the one this
+// workstation trusts); no network leads there.
+enum class MasterReach { Reached, NotSet, UnknownAddress, Refused, NoAnswer, NoSession, NoNetwork };
 
 // Whether this computer reaches the master the settings name as the exchange
 // reaches it (its address, port and TLS settings), waiting at most
 // `waitMilliseconds` for each step: the address is connected to, then the
 // server is asked to begin a session, which it answers before any logon (no
-// secret is sent). A master not named answers nothing.
+// secret is sent). A master not named is not tried.
 MasterReach reachMaster(const MasterSettings& settings, int waitMilliseconds);
 
-// The lines of the internet connection state that a finding writes on the
-// main window, in the order they are tested: the connection configured and
-// the local network where the master's address answered (reached or
-// refused), the connection configured alone where nothing answered, offline
-// without a network.
-QStringList connectionStateLines(MasterReach reach);
+// The lines the main window shows for a finding of reachMaster on the master
+// of `settings`: where the master answered, that the connection is there and
+// the local network leads to it; otherwise what the test found, naming the
+// master's address and port, so that no line claims a connection the test
+// did not make.
+QStringList connectionStateLines(MasterReach reach, const MasterSettings& settings, int waitMilliseconds);
 
 class MasterLink {
 public:

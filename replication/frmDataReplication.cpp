@@ -561,13 +561,14 @@ void SynchronizeDatabase(const std::function<void(const QString&)>& writeLine)
         }
         case 2:
         case 3: {
-            MasterReach reach = MasterReach::NoAnswer;
+            const MasterSettings master = MasterSettings::fromSettings();
+            MasterReach reach = MasterReach::NotSet;
             {
                 WaitCursor wait;
-                reach = reachMaster(MasterSettings::fromSettings(), kMasterReachWaitMs);
+                reach = reachMaster(master, kMasterReachWaitMs);
             }
             if (writeLine) {
-                for (const QString& line : connectionStateLines(reach)) { writeLine(line); }
+                for (const QString& line : connectionStateLines(reach, master, kMasterReachWaitMs)) { writeLine(line); }
             }
             if (reach != MasterReach::Reached) {
                 MsgBox(QStringLiteral("Please Establish a connection to the Interent\n\nIf you have a connection to the "

@@ -1,12 +1,11 @@
 #include "reportfunctions/UFL.h"
 
 #include "core/MessageBoxes.h"
+#include "core/TextFile.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 #include "platform/runtime/VbValue.h"
-#include "platform/runtime/Windows1252.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <functional>
 #include <limits>
@@ -134,17 +133,27 @@ bool UFL::IsWorkDay(const QDate& wdDate, const QString& wdDaysMask)
 bool UFL::WdLoad(const QString& sHolidayFile)
 {
     return trapped<bool>("WdLoad", false, [&]() -> bool {
-        QFile file(sHolidayFile);
         if (!QFileInfo(sHolidayFile).isFile()) { raiseRuntimeError(RuntimeError::FileNotFound); }
-        if (!file.open(QIODevice::ReadOnly)) { raiseRuntimeError(RuntimeError::PermissionDenied); }
+        // Read as the program reads every outside text file: a list saved in
+        // UTF-8 (with a byte order mark before its first date) as UTF-8.
+        clsTextFile file;
+        file.setFilename(sHolidayFile);
+        try {
+            file.OpenFile();
+        } catch (const AppError&) {
+            raiseRuntimeError(RuntimeError::PermissionDenied);
+        }
         // The list is replaced only once the file is open.
         m_holidays.Clear();
-        while (!file.atEnd()) {
-            QByteArray line = file.readLine();
-            if (file.error() != QFileDevice::NoError) { raiseRuntimeError(57); }
-            while (line.endsWith('\n') || line.endsWith('\r')) { line.chop(1); }
-            const QString head = Windows1252::decode(line).left(10);
-            const std::optional<QDateTime> date = vb::parseDate(head);
+        if (FileTable::LOF(file.FileNum()) == 0) { return true; }
+        QString line;
+        for (;;) {
+            try {
+                if (file.ReadLine(line) < 0) { break; }
+            } catch (const AppError&) {
+                raiseRuntimeError(57);
+            }
+            const std::optional<QDateTime> date = vb::parseDate(line.left(10));
             if (!date) { continue; }
             if (!m_holidays.KeyExists(date->date())) { m_holidays.Add(date->date()); }
         }

@@ -374,7 +374,9 @@ void RptAdd::OkAdd_Click()
                 }
                 reports::copyDocument(mailMergeFolder(), m_rptName, name);
             } else if (!funcFile::FileExists(target)) {
-                MsgBox(QStringLiteral("Please copy your Word Document into the Merge Document Folder."),
+                // The folder named, so that the person knows where to put it.
+                MsgBox(QStringLiteral("Please copy your Word Document into the Merge Document Folder.\n\n") +
+                           mailMergeFolder(),
                        MsgButtons::OKCancel | MsgButtons::Information, QStringLiteral("Word Document Document Does not Exist:"));
                 return;
             }

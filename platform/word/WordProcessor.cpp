@@ -5,12 +5,18 @@
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace word {
 
@@ -57,9 +63,44 @@ long numberOf(const QString& code)
                    why + QStringLiteral(" Install the packages libreoffice-writer and python3-uno."));
 }
 
-// Runs one request of the bridge and raises its failure. The bridge itself
-// waits for the word processor's answer the setup's time; it is ended when
-// it outlasts that by far (the word processor hangs in the middle of a call).
+// Whether a process of the group `group` still runs; one that has ended but
+// that its parent has not collected yet runs no more.
+bool groupRuns(pid_t group)
+{
+    if (::kill(-group, 0) != 0) { return false; }
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool number = false;
+        entry.toLong(&number);
+        if (!number) { continue; }
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly)) { continue; }
+        // After the command's name in parentheses: the state, the parent, the group.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 1).simplified().split(' ');
+        if (fields.size() < 3 || fields[2].toLong() != group) { continue; }
+        if (fields[0] != "Z" && fields[0] != "X") { return true; }
+    }
+    return false;
+}
+
+// Ends every process of the bridge's group, the word processor it started
+// among them, and waits a little while until none of them runs.
+void endGroup(pid_t group)
+{
+    if (group <= 0) { return; }
+    ::kill(-group, SIGKILL);
+    const QDeadlineTimer deadline(10000);
+    while (groupRuns(group) && !deadline.hasExpired()) { QThread::msleep(20); }
+}
+
+// Runs one request of the bridge and raises its failure. The bridge leads a
+// process group of its own, which the merge's word processor shares: however
+// the request ends, the group is ended with it, so that a word processor
+// that hangs in the middle of a call (holding the bridge there) does not
+// stay. Each step the bridge announces gets the setup's wait, and a margin
+// for the bridge's own start; the bridge itself gives up a start that
+// outlasts the wait.
 void perform(QJsonObject request)
 {
     const Setup s = setup();
@@ -75,32 +116,43 @@ void perform(QJsonObject request)
 
     QProcess bridge;
     bridge.setProcessChannelMode(QProcess::SeparateChannels);
+    bridge.setChildProcessModifier([] { ::setpgid(0, 0); });
     bridge.start(s.python, {QStringLiteral("-I"), s.bridge});
     if (!bridge.waitForStarted(30000)) {
         notInstalled(QStringLiteral("The mail-merge program could not be started with %1: %2.").arg(s.python, bridge.errorString()));
     }
+    const auto group = pid_t(bridge.processId());
+    const auto ended = qScopeGuard([&bridge, group] {
+        bridge.waitForFinished(bridge.state() == QProcess::NotRunning ? 0 : 2000);
+        endGroup(group);
+        bridge.waitForFinished(1000);
+    });
     bridge.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
     bridge.closeWriteChannel();
-    // Starting, merging and printing each wait for the word processor.
-    const QDeadlineTimer deadline(qint64(s.waitSeconds) * 3000 + 30000);
-    while (!bridge.canReadLine() && bridge.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-        bridge.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
-    }
-    if (!bridge.canReadLine()) {
-        const bool hung = bridge.state() != QProcess::NotRunning;
-        if (hung) {
-            bridge.terminate();
-            if (!bridge.waitForFinished(10000)) { bridge.kill(); }
+    const qint64 stepWait = qint64(s.waitSeconds) * 1000 + 10000;
+    QDeadlineTimer deadline(stepWait);
+    QJsonObject answer;
+    for (;;) {
+        while (!bridge.canReadLine() && bridge.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            bridge.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
         }
-        bridge.waitForFinished(1000);
-        const QString detail = QString::fromUtf8(bridge.readAllStandardError()).trimmed().section(u'\n', -1);
-        throw AppError(hung ? WordError::NoAnswer : WordError::Failed, kSource,
-                       (hung ? QStringLiteral("The word processor did not answer in time.")
-                             : QStringLiteral("The mail-merge program stopped."))
-                           + (detail.isEmpty() ? QString() : u' ' + detail));
+        if (!bridge.canReadLine()) {
+            const bool hung = bridge.state() != QProcess::NotRunning;
+            if (hung) { endGroup(group); }
+            bridge.waitForFinished(1000);
+            const QString detail = QString::fromUtf8(bridge.readAllStandardError()).trimmed().section(u'\n', -1);
+            throw AppError(hung ? WordError::NoAnswer : WordError::Failed, kSource,
+                           (hung ? QStringLiteral("The word processor did not answer within %1 seconds.").arg(stepWait / 1000)
+                                 : QStringLiteral("The mail-merge program stopped."))
+                               + (detail.isEmpty() ? QString() : u' ' + detail));
+        }
+        const QJsonObject line = QJsonDocument::fromJson(bridge.readLine()).object();
+        if (!line.contains(QStringLiteral("step"))) {
+            answer = line;
+            break;
+        }
+        deadline = QDeadlineTimer(stepWait);
     }
-    const QJsonObject answer = QJsonDocument::fromJson(bridge.readLine()).object();
-    bridge.waitForFinished(10000);
     if (answer.value(QStringLiteral("ok")).toBool()) { return; }
     const QString code = answer.value(QStringLiteral("error")).toString();
     QString description = answer.value(QStringLiteral("description")).toString();
@@ -110,11 +162,20 @@ void perform(QJsonObject request)
     throw AppError(numberOf(code), kSource, description.isEmpty() ? QStringLiteral("The mail merge failed.") : description);
 }
 
+// A merge document that is there and holds something; what kind of
+// document it is the word processor decides (the bridge refuses one it does
+// not read as the kind its name says).
 void requireDocument(const QString& document)
 {
-    if (!QFileInfo(document).isFile()) {
+    const QFileInfo file(document);
+    if (!file.isFile()) {
         throw AppError(WordError::MissingDocument, kSource,
                        QStringLiteral("The merge document \"%1\" is not there.").arg(document));
+    }
+    if (file.size() == 0) {
+        throw AppError(WordError::MissingDocument, kSource,
+                       QStringLiteral("The merge document \"%1\" is empty: it is no document the word processor can open.")
+                           .arg(document));
     }
 }
 

@@ -10,7 +10,10 @@
 //
 // Each call waits for the word processor a bounded time and raises what
 // fails, nothing half written: WordError::NotInstalled, NoAnswer,
-// MissingDocument, MissingField or Failed.
+// MissingDocument (also for a file the word processor does not read as the
+// kind of document its name says, or an empty one), MissingField or Failed.
+// However a call ends, the word processor it started for the merge ends
+// with it; one that shows a document lives on.
 
 #include <QtCore/QString>
 #include <optional>
@@ -29,6 +32,8 @@ struct Setup {
     QString python;  // the interpreter the word processor's bindings belong to
     QString bridge;  // word-merge.py
     QString office;  // the word processor's program (soffice)
+    // How long each step with the word processor may take: its start, the
+    // merge, the printing, the showing.
     int waitSeconds = 60;
     // Where a merged document is shown: the person's own word processor,
     // reached on this pipe (started when nothing answers there). Tests name a

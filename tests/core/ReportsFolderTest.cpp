@@ -52,7 +52,6 @@ INSTANTIATE_TEST_SUITE_P(, ReportsFolder, ::testing::Values(Shop::Folder, Shop::
 
 TEST_P(ReportsFolder, EachFileIsFoundInTheShopsFolderOfItsKind)
 {
-    const QString home = QDir::homePath() + u'/';
     struct Case {
         const char* what;
         std::function<QString()> path;
@@ -63,8 +62,9 @@ TEST_P(ReportsFolder, EachFileIsFoundInTheShopsFolderOfItsKind)
         {"report file", [] { return reportFilePath(QStringLiteral("invoice.rpt")); },
          dataFolder.file(QStringLiteral("INVOICE.RPT")), shared.file(QStringLiteral("Invoice.Rpt"))},
         {"reports folder", [] { return reportsFolder(); }, dataFolder.path(), shared.path()},
-        {"mail-merge documents", [] { return mailMergeFolder(); }, QString(), shared.path()},
-        {"mail-merge data file", [] { return mailMergeDataFile(); }, home + QStringLiteral("SlsDocs.txt"),
+        {"mail-merge documents", [] { return mailMergeFolder(); }, dataFolder.path(), shared.path()},
+        // The user's own, and not in the data folder, which a backup takes whole.
+        {"mail-merge data file", [] { return mailMergeDataFile(); }, QDir::homePath() + QStringLiteral("/SlsDocs.txt"),
          shared.file(QStringLiteral("SlsDocs.txt"))},
         {"holiday file by name", [] { return holidayFilePath(QStringLiteral("holidays.txt")); },
          QStringLiteral("holidays.txt"), shared.file(QStringLiteral("HOLIDAYS.TXT"))},
@@ -91,6 +91,7 @@ TEST_P(ReportsFolder, ASharedFolderIsKeptEndingInASlashAndRemovedWhenEmptied)
     // A shop on its server without a shared folder keeps the report files in
     // the workstation's own folder, beside the data folder a first run offers.
     EXPECT_EQ(reportsFolder(), onServer() ? workstationReportsFolder() : dataFolder.path());
+    EXPECT_EQ(mailMergeFolder(), reportsFolder()) << "the mail-merge documents beside the report files";
     EXPECT_TRUE(workstationReportsFolder().startsWith(
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/")));
 }

@@ -77,6 +77,49 @@ TEST(TextFile, ReadLineSplitsAtCrLfLfAndCrAndKeepsBlankLines)
     }
 }
 
+// A file is read in what it is written in: UTF-8 as UTF-8 (its byte order
+// mark left out), 8-bit text as Windows-1252; a file of both as Windows-1252,
+// whose callers are told by core/TextEncoding.h before they take it.
+TEST(TextFile, EachFileIsReadInTheEncodingItIsWrittenIn)
+{
+    struct Case { const char* name; QByteArray bytes; QStringList lines; };
+    const Case cases[] = {
+        {"UTF-8", "Jos\xC3\xA9\r\n\xC3\x81lvarez \xE2\x82\xAC" "5\r\n\xF0\x9F\x93\xA1 dish",
+         {QStringLiteral(u"José"), QStringLiteral(u"Álvarez €5"), QStringLiteral(u"\U0001F4E1 dish")}},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBFJos\xC3\xA9\r\nb", {QStringLiteral(u"José"), "b"}},
+        {"Windows-1252", "Jos\xE9\r\n\x80" "5", {QStringLiteral(u"José"), QStringLiteral(u"€5")}},
+        {"both", "Jos\xC3\xA9\r\nM\xFCller", {QStringLiteral(u"JosÃ©"), QStringLiteral(u"Müller")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        writeBytes(folder.file("in.txt"), c.bytes);
+        auto file = openFile(folder.file("in.txt"), clsTextFile::ModeRead);
+        QString buffer;
+        for (const QString& line : c.lines) {
+            EXPECT_EQ(file->ReadLine(buffer), line.size());
+            EXPECT_EQ(buffer, line);
+        }
+        EXPECT_EQ(file->ReadLine(buffer), -1);
+    }
+
+    // Chunks and records of a UTF-8 file end inside characters: none is cut.
+    TempFolder folder;
+    writeBytes(folder.file("chunks.txt"), "a\xC3\xA9\xE2\x82\xAC" "b");
+    auto chunks = openFile(folder.file("chunks.txt"), clsTextFile::ModeRead);
+    chunks->setBufferSize(2);
+    QStringList read;
+    for (QString chunk; chunks->ReadChunk(chunk) >= 0;) { read.append(chunk); }
+    EXPECT_EQ(read, QStringList({"a", QStringLiteral(u"é"), QStringLiteral(u"€"), "b"}));
+    writeBytes(folder.file("records.txt"), "Jos\xC3\xA9;M\xC3\xBCller;\xC3\x85sa");
+    auto records = openFile(folder.file("records.txt"), clsTextFile::ModeRead);
+    records->setBufferDelim(QStringLiteral(";"));
+    records->setBufferSize(4);
+    read.clear();
+    for (QString record; records->ReadDelim(record) >= 0;) { read.append(record); }
+    EXPECT_EQ(read, QStringList({QStringLiteral(u"José"), QStringLiteral(u"Müller"), QStringLiteral(u"Åsa")}));
+}
+
 TEST(TextFile, ReadLineOnAnEmptyFileRaisesEOFEncountered)
 {
     TempFolder folder;

@@ -8,6 +8,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
 #include "platform/runtime/AppError.h"
+#include "platform/runtime/Windows1252.h"
 #include "tests/downloads/DownloadsTestSupport.h"
 
 #include <QtCore/QFile>
@@ -812,5 +813,85 @@ TEST_P(PaymentImportTest, AWholeStatementIsImportedExactlyWithOrWithoutItsLastLi
         EXPECT_TRUE(result.badLines.isEmpty());
         EXPECT_EQ(stateOf(folder), before);
         QFile::remove(file);
+    }
+}
+
+// A statement is stored in the letters it was written in: UTF-8 as UTF-8
+// (letters whose bytes Windows-1252 leaves unassigned among them), 8-bit text
+// as Windows-1252, and the result says it was read so. One that mixes the two
+// would store some names garbled whichever way it was read: it is refused,
+// naming its first line of the kind that came second, and nothing is stored.
+TEST_P(PaymentImportTest, AStatementIsReadInItsEncodingAndOneThatMixesTwoIsRefusedNamingTheLine)
+{
+    const std::shared_ptr<dao::Database> clerk = folder.openDataAsClerk();
+    const auto line = [](int n, const QString& name, const QString& description) {
+        return QStringLiteral("R%1,ACH,20261130,20261102,%2,R0%1,S0%1,,,10.00,%3,QFPI,TX,75001")
+            .arg(n)
+            .arg(name, description);
+    };
+    const QStringList names = {QStringLiteral(u"José Núñez"), QStringLiteral(u"Müller"), QStringLiteral(u"Ærø Ltd")};
+    QStringList lines = {QString::fromLatin1(kDowHeader)};
+    QStringList stored;
+    for (int i = 0; i < names.size(); ++i) {
+        lines.append(line(i + 1, names[i], QStringLiteral(u"Rebate €5")));
+        stored.append(QStringLiteral(u"R%1|%2|Rebate €5").arg(i + 1).arg(names[i]));
+    }
+    const auto utf8 = [](const QStringList& text) { return (text.join(QStringLiteral("\r\n")) + "\r\n").toUtf8(); };
+    const auto cp1252 = [](const QStringList& text) {
+        return Windows1252::encode(text.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    };
+    // Letters of UTF-8 whose bytes hold 0x81, 0x8D and 0x90.
+    QStringList unassigned = lines;
+    unassigned[1] = line(1, QStringLiteral(u"Álvarez"), QStringLiteral(u"Čížek Đorđe"));
+    struct Imported {
+        const char* name;
+        QByteArray bytes;
+        QStringList rows;   // ReferenceNumber, ReferenceNumber2, Description
+        bool readAsWindows1252;
+    };
+    const Imported imported[] = {
+        {"UTF-8", utf8(lines), stored, false},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + utf8(lines), stored, false},
+        {"UTF-8 with bytes Windows-1252 leaves unassigned", utf8(unassigned),
+         {QStringLiteral(u"R1|Álvarez|Čížek Đorđe"), stored[1], stored[2]}, false},
+        {"Windows-1252 throughout", cp1252(lines), stored, true},
+    };
+    for (const Imported& c : imported) {
+        SCOPED_TRACE(c.name);
+        folder.execute(QStringLiteral("DELETE FROM tblPaymentsDishNetwork"));
+        const QString file = folder.importFolder() + QStringLiteral("statement.csv");
+        writeBytes(file, c.bytes);
+        const ImportResult result = PaymentImport(*clerk).Import(requestFor(folder, QStringLiteral("DOWPAY"), file));
+        ASSERT_TRUE(result.imported) << linesText(result.badLines).join(u'\n').toStdString();
+        EXPECT_EQ(result.readAsWindows1252, c.readAsWindows1252);
+        EXPECT_EQ(folder.rows(QStringLiteral("SELECT ReferenceNumber, ReferenceNumber2, Description FROM "
+                                             "tblPaymentsDishNetwork ORDER BY UniqueID")),
+                  c.rows);
+    }
+
+    const QString mixes = QStringLiteral("the file mixes two encodings, and its text would be stored garbled");
+    struct Refused {
+        const char* name;
+        QByteArray bytes;
+        QStringList bad;
+    };
+    const Refused refused[] = {
+        {"UTF-8, then a line of Latin-1", utf8(lines.mid(0, 3)) + cp1252(lines.mid(3)),
+         {QStringLiteral("4: the line is written in an 8-bit code page (such as Latin-1 or Windows-1252), line 2 in "
+                         "UTF-8: ") + mixes}},
+        {"Latin-1, then a line of UTF-8", cp1252(lines.mid(0, 2)) + utf8(lines.mid(2)),
+         {QStringLiteral("3: the line is written in UTF-8, line 2 in an 8-bit code page (such as Latin-1 or "
+                         "Windows-1252): ") + mixes}},
+        // Named with the lines that do not read for other reasons, in their order.
+        {"Latin-1, a line with NUL characters, then UTF-8",
+         cp1252(lines.mid(0, 2)) + QByteArray(kDowLines[1]).replace("Charge back", QByteArray("Charge\0back", 12))
+             + "\r\n" + utf8(lines.mid(3)),
+         {QStringLiteral("3: the line holds NUL characters: the file is no text statement"),
+          QStringLiteral("4: the line is written in UTF-8, line 2 in an 8-bit code page (such as Latin-1 or "
+                         "Windows-1252): ") + mixes}},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.name);
+        expectRefusedNamingLines(folder, *clerk, QStringLiteral("DOWPAY"), c.bytes, c.bad);
     }
 }

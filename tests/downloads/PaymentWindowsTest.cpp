@@ -233,6 +233,46 @@ TEST_P(PaymentWindows, LinesThatDoNotReadAreListedAndNothingIsSaved)
     EXPECT_EQ(lastOpened<frmBatchDishAdd>(), nullptr);
 }
 
+// A statement in an 8-bit code page is imported with its names as written,
+// and the window says it was read as Windows-1252; one in UTF-8 says
+// nothing of it; one that mixes the two lists its line and saves nothing.
+TEST_P(PaymentWindows, AStatementSaysHowItsTextWasReadAndOneOfTwoEncodingsIsRefused)
+{
+    QStringList lines = kDowpay;
+    lines[2].replace(QStringLiteral("Garcia Maria"), QStringLiteral(u"García María"));
+    const QString file = store.importFolder() + QStringLiteral("dish.csv");
+    const QString readAs = QStringLiteral("The statement is not in UTF-8: its text was read as Windows-1252 (Western "
+                                          "European).");
+    for (const bool eightBit : {true, false}) {
+        SCOPED_TRACE(eightBit ? "Windows-1252" : "UTF-8");
+        store.execute(QStringLiteral("DELETE FROM tblPaymentsDishNetwork"));
+        const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        writeBytes(file, eightBit ? text.toLatin1() : text.toUtf8());
+        frmPaymentImport* window = importStatement(QStringLiteral("Dish Network"), file, QStringLiteral("DOWPAY"));
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->lastResult().imported) << texts().join(u'|').toStdString();
+        EXPECT_EQ(window->lblResult()->text().contains(readAs), eightBit) << window->lblResult()->text().toStdString();
+        EXPECT_EQ(scalar("SELECT ReferenceNumber2 FROM tblPaymentsDishNetwork WHERE ReferenceNumber = 'R1002'"),
+                  QVariant(QStringLiteral(u"García María")));
+    }
+
+    messages.clear();
+    lines[1].replace(QStringLiteral("Smith, John"), QStringLiteral(u"Åsa Smith"));
+    writeBytes(file, (lines.mid(0, 2).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()
+                         + (lines.mid(2).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    const QVariant before = scalar("SELECT COUNT(*) FROM tblPayments");
+    frmPaymentImport* window = importStatement(QStringLiteral("Dish Network"), file, QStringLiteral("DOWPAY"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->lastResult().imported);
+    EXPECT_EQ(texts(), QStringList(QStringLiteral(
+                           "The statement was not imported: 1 line(s) were refused. Nothing was saved.")));
+    ASSERT_EQ(window->lstLines()->count(), 1);
+    EXPECT_TRUE(window->lstLines()->item(0)->text().startsWith(QStringLiteral("Line 3: the line is written in an 8-bit")))
+        << window->lstLines()->item(0)->text().toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblPayments"), before);
+    EXPECT_TRUE(QFile::exists(file));
+}
+
 TEST_P(PaymentWindows, EachPaymentListingFiltersAndClearsThroughTheBanner)
 {
     exec("INSERT INTO tblPaymentsDishNetwork (UniqueID, BatchPaymentNum, CANum, PaymentType, TotalPaid) VALUES "

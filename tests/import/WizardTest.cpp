@@ -247,17 +247,47 @@ TEST_P(ImportWizard, ALoadTheTableRefusesLeavesTheCustomersAndTheRowsWaiting)
     chooseTables(dialogs);
     QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
     QTest::mouseClick(control<QPushButton>("cmdLoadDataIntoApp"), Qt::LeftButton);
-    EXPECT_EQ(boxes.last().title, "Error");
-    EXPECT_TRUE(boxes.last().text.startsWith("Error: 3022\r\nDescription: ")) << boxes.last().text.toStdString();
     // The box names the row that repeats the number, and the row it repeats.
-    EXPECT_TRUE(boxes.last().text.contains(
-        QStringLiteral("\r\n1 row(s) repeat a key of tblCustomers: row 2 (LocationNum %1, CustNum 7) as row 1.\r\n")
-            .arg(gclsData->LocationNum())))
-        << boxes.last().text.toStdString();
-    EXPECT_TRUE(boxes.last().text.endsWith("Nothing was loaded into tblCustomers."));
-    EXPECT_EQ(boxes.last().buttons, MsgButtons::Critical);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.last().title, "Load Data into Quenzar");
+    EXPECT_EQ(boxes.last().text,
+              QStringLiteral("1 row(s) repeat a key of tblCustomers: row 2 (LocationNum %1, CustNum 7) as row 1.\r\n\r\n"
+                             "Nothing was loaded into tblCustomers.")
+                  .arg(gclsData->LocationNum()));
+    EXPECT_EQ(boxes.last().buttons, MsgButtons::OKOnly | MsgButtons::Exclamation);
     EXPECT_EQ(queryRows(*m_store.openDatabase(Data), "SELECT CustNum, FirstName FROM tblCustomers"), QStringList({"1|Old"}));
     EXPECT_TRUE(control<QLabel>("lblRows")->text().startsWith("Rows waiting to be loaded into tblCustomers: 2."));
+}
+
+// The same workbook loaded a second time, appended: every customer number is
+// in the table already. The one box names the rows in the person's terms,
+// with no word of the engine's indexes before it.
+TEST_P(ImportWizard, ASecondLoadOfTheSameCustomersIsRefusedNamingTheRowsAlone)
+{
+    ScopedScriptedFileDialogs dialogs;
+    ScopedScriptedMessages boxes;
+    chooseTables(dialogs);
+    ASSERT_TRUE(control<QRadioButton>("Opt2")->isChecked());
+    QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("cmdLoadDataIntoApp"), Qt::LeftButton);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    ASSERT_EQ(boxes.last().text, "Rows loaded into tblCustomers: 3.");
+
+    control<QTabWidget>("vseWizard")->setCurrentIndex(0);
+    QTest::mouseClick(control<QPushButton>("cmdTransfer"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("cmdLoadDataIntoApp"), Qt::LeftButton);
+    ASSERT_EQ(boxes.shown().size(), 2);
+    const QString location = QString::number(gclsData->LocationNum());
+    EXPECT_EQ(boxes.last().text,
+              QStringLiteral("3 row(s) repeat a key of tblCustomers: row 1 (LocationNum %1, CustNum 101) is in "
+                             "tblCustomers already; row 2 (LocationNum %1, CustNum 102) is in tblCustomers already; "
+                             "row 3 (LocationNum %1, CustNum 103) is in tblCustomers already.\r\n\r\n"
+                             "Nothing was loaded into tblCustomers.")
+                  .arg(location));
+    EXPECT_EQ(boxes.last().title, "Load Data into Quenzar");
+    EXPECT_EQ(boxes.last().buttons, MsgButtons::OKOnly | MsgButtons::Exclamation);
+    EXPECT_EQ(queryRows(*m_store.openDatabase(Data), "SELECT Count(*) FROM tblCustomers"), QStringList({"4"}));
+    EXPECT_TRUE(control<QLabel>("lblRows")->text().startsWith("Rows waiting to be loaded into tblCustomers: 3."));
 }
 
 TEST_P(ImportWizard, RemovingMappingsAndAutoMapFromTheButtons)

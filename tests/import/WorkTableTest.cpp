@@ -236,9 +236,9 @@ TEST_P(ImportWorkTable, ALoadRefusedForARepeatedKeyNamesTheRows)
         try {
             LoadWorkRows(*work, *m_data, request);
             ADD_FAILURE() << "the load did not fail";
-        } catch (const AppError& error) {
+        } catch (const KeysRepeated& error) {
             EXPECT_EQ(error.number(), 3022) << error.description().toStdString();
-            EXPECT_TRUE(error.description().endsWith(QStringLiteral("\r\n") + c.says)) << error.description().toStdString();
+            EXPECT_EQ(error.description(), c.says);
         }
         EXPECT_EQ(rows(), QStringList({"1|1|Old|<null>|OR"}));
         EXPECT_EQ(work->rowCount(), c.rows.size());

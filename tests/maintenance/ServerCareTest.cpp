@@ -314,7 +314,8 @@ protected:
         // Grants to everyone, and to the shop's own roles (a copied shop's
         // tables keep those of the roles of the shop it was copied from).
         const QString grants = QStringLiteral(
-            "coalesce((SELECT string_agg(coalesce(r.rolname, 'PUBLIC') || '=' || a.privilege_type, ',' ORDER BY 1) "
+            "coalesce((SELECT string_agg(coalesce(r.rolname, 'PUBLIC') || '=' || a.privilege_type, ',' ORDER BY "
+            "coalesce(r.rolname, 'PUBLIC'), a.privilege_type) "
             "FROM aclexplode(%1) a LEFT JOIN pg_roles r ON r.oid = a.grantee WHERE a.grantee = 0 OR "
             "r.rolname LIKE '%2#%%' OR r.rolname LIKE '%2.%%'), '')").arg(QStringLiteral("%1"), settings.database);
         Connection look;

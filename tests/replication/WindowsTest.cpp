@@ -39,6 +39,7 @@
 #include <arpa/inet.h>
 #include <functional>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -328,7 +329,9 @@ private:
 
 // The internet synchronisation's connection test reaches the master as the
 // exchange does: its server answering (with the exchange's TLS), an address
-// that refuses, one that never answers; each finding with its state lines.
+// that refuses, one that never answers, a certificate not trusted, a master
+// not named; each finding with the lines that say what it found, naming
+// where it looked, and only where the master answered that the connection is there.
 TEST(MasterReachTest, TheMastersServerAnswersOrTheFindingSaysWhyNot)
 {
     REQUIRE_PG_SERVER();
@@ -339,6 +342,11 @@ TEST(MasterReachTest, TheMastersServerAnswersOrTheFindingSaysWhyNot)
     const QStringList answered{
         QStringLiteral("Local system has a valid connection to the Internet, but it may or may not be currently connected."),
         QStringLiteral("Local system uses a local area network to connect to the Internet.")};
+    const auto at = [&master](int port) { return master.host + u':' + QString::number(port); };
+    const QStringList untrusted{
+        QStringLiteral("The stores' master at %1 began no session: no master's server is there, or its "
+                       "certificate is not trusted here.")
+            .arg(at(master.port))};
     struct Case {
         const char* what;
         std::function<void(MasterSettings&)> change;
@@ -346,6 +354,7 @@ TEST(MasterReachTest, TheMastersServerAnswersOrTheFindingSaysWhyNot)
         QStringList lines;
     };
     const QString authority = PgCluster::instance()->rootCertificate();
+    const int closed = PgCluster::closedPort();
     const Case cases[] = {
         {"the master's server, before any logon", [](MasterSettings&) {}, MasterReach::Reached, answered},
         {"its certificate checked against its authority",
@@ -353,19 +362,26 @@ TEST(MasterReachTest, TheMastersServerAnswersOrTheFindingSaysWhyNot)
              m.sslMode = QStringLiteral("verify-ca");
              m.sslRootCert = authority;
          },
-         authority.isEmpty() ? MasterReach::NoAnswer : MasterReach::Reached, authority.isEmpty() ? QStringList{answered[0]} : answered},
+         authority.isEmpty() ? MasterReach::NoSession : MasterReach::Reached, authority.isEmpty() ? untrusted : answered},
         // The exchange would refuse such a server: so does the test.
         {"its certificate checked against other authorities",
          [](MasterSettings& m) {
              m.sslMode = QStringLiteral("verify-ca");
              m.sslRootCert = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
          },
-         MasterReach::NoAnswer, {answered[0]}},
-        {"a closed port", [](MasterSettings& m) { m.port = PgCluster::closedPort(); }, MasterReach::Refused, answered},
+         MasterReach::NoSession, untrusted},
+        {"a closed port", [closed](MasterSettings& m) { m.port = closed; }, MasterReach::Refused,
+         {QStringLiteral("The stores' master at %1 refused the connection: no server there takes it.").arg(at(closed))}},
         {"an address that never answers", [&silent](MasterSettings& m) { m.port = silent.port(); },
-         MasterReach::NoAnswer, {answered[0]}},
-        {"no master named", [](MasterSettings& m) { m.host.clear(); }, MasterReach::NoAnswer, {answered[0]}},
+         MasterReach::NoAnswer,
+         {QStringLiteral("The stores' master at %1 did not answer within 2 seconds.").arg(at(silent.port()))}},
+        {"an address no one knows", [](MasterSettings& m) { m.host = QStringLiteral("master.invalid"); },
+         MasterReach::UnknownAddress,
+         {QStringLiteral("The stores' master's address master.invalid is no name this computer can look up.")}},
     };
+    const QStringList notSet{QStringLiteral(
+        "No stores' master is set for this workstation: the Replication settings name no address, database or role "
+        "of it.")};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MasterSettings settings = master;
@@ -375,9 +391,19 @@ TEST(MasterReachTest, TheMastersServerAnswersOrTheFindingSaysWhyNot)
         const MasterReach reach = reachMaster(settings, 2000);
         EXPECT_EQ(int(reach), int(c.reach));
         EXPECT_LT(took.elapsed(), 10000) << "a short wait";
-        EXPECT_EQ(connectionStateLines(reach), c.lines);
+        EXPECT_EQ(connectionStateLines(reach, settings, 2000), c.lines);
     }
-    EXPECT_EQ(connectionStateLines(MasterReach::NoNetwork), QStringList{QStringLiteral("Local system is in offline mode.")});
+    // A master without its address, database or role is not tried: the
+    // exchange could not log on to it.
+    for (const auto& unset : {&MasterSettings::host, &MasterSettings::database, &MasterSettings::role}) {
+        MasterSettings settings = master;
+        (settings.*unset).clear();
+        EXPECT_EQ(int(reachMaster(settings, 2000)), int(MasterReach::NotSet));
+        EXPECT_EQ(connectionStateLines(MasterReach::NotSet, settings, 2000), notSet);
+    }
+    EXPECT_EQ(connectionStateLines(MasterReach::NoNetwork, master, 2000),
+              QStringList({QStringLiteral("Local system is in offline mode."),
+                           QStringLiteral("No network leads to the stores' master at %1.").arg(at(master.port))}));
 }
 
 // Types 2 and 3 open the Internet Sync window only when the master answers;
@@ -398,28 +424,41 @@ TEST_P(SynchronizeDatabaseCommand, InternetSynchronisationFirstTestsTheConnectio
     });
     const auto forget = qScopeGuard([] { windowOpeners().setModalRunner({}); });
     const MasterSettings master = pg->roleSettings(db, QStringLiteral("store_sync"), QStringLiteral("unused"));
+    const QString connected = QStringLiteral("Local system has a valid connection to the Internet");
+    const int closed = PgCluster::closedPort();
     struct Case {
         int type;
-        int port;
+        int port;           // 0: no master in the settings
         bool reached;
-        int lines;
+        QString finding;    // the first line written
     } cases[] = {
-        {2, master.port, true, 2},
-        {3, master.port, true, 2},
-        {2, PgCluster::closedPort(), false, 2},
-        {3, silent.port(), false, 1},
+        {2, master.port, true, connected + QStringLiteral(", but it may or may not be currently connected.")},
+        {3, master.port, true, connected + QStringLiteral(", but it may or may not be currently connected.")},
+        {2, closed, false,
+         QStringLiteral("The stores' master at %1:%2 refused the connection: no server there takes it.")
+             .arg(master.host)
+             .arg(closed)},
+        {3, silent.port(), false,
+         QStringLiteral("The stores' master at %1:%2 did not answer within 5 seconds.").arg(master.host).arg(silent.port())},
+        {3, 0, false,
+         QStringLiteral("No stores' master is set for this workstation: the Replication settings name no address, "
+                        "database or role of it.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " port " << c.port);
         MasterSettings settings = master;
         settings.port = c.port;
-        MasterInSettings named(settings);
+        std::optional<MasterInSettings> named;
+        if (c.port != 0) { named.emplace(settings); }
         setDefaults(QStringLiteral("https://corporate.example"), c.type, QString());
         opened.clear();
         QStringList lines;
         ScopedScriptedMessages messages;
         SynchronizeDatabase([&lines](const QString& line) { lines << line; });
-        EXPECT_EQ(lines.size(), c.lines) << lines.join(u'|').toStdString();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.first(), c.finding);
+        // Only a master that answered is a connection.
+        EXPECT_EQ(lines.filter(connected).size(), c.reached ? 1 : 0) << lines.join(u'|').toStdString();
         if (c.reached) {
             EXPECT_EQ(opened, QStringList{QStringLiteral("frmInternetSync %1").arg(c.type)});
             EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().title.toStdString() << ": " << messages.last().text.toStdString();

@@ -160,6 +160,15 @@ TEST_F(WorkingDays, HolidayFilesLoadTheDatesOfTheirLines)
         for (const clsHoliday& h : ufl.holidays().NewEnum()) { keys.append(colcHolidays::keyOf(h.Holiday())); }
         EXPECT_EQ(keys, c.keys);
     }
+    // A list saved in UTF-8 by an editor that begins it with a byte order
+    // mark loses no date, its first included; its lines may end in CR alone.
+    const QString saved = folder.file(QStringLiteral("utf8.txt"));
+    writeBytes(saved, "\xEF\xBB\xBF" "12/25/2004 No\xC3\xABl\r01/01/2005 Neujahr\r\n");
+    UFL ufl;
+    ASSERT_TRUE(ufl.WdLoad(saved));
+    QStringList keys;
+    for (const clsHoliday& h : ufl.holidays().NewEnum()) { keys.append(colcHolidays::keyOf(h.Holiday())); }
+    EXPECT_EQ(keys, QStringList({QStringLiteral("12/25/2004"), QStringLiteral("1/1/2005")}));
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 

@@ -276,13 +276,42 @@ TEST_P(ReportList, MailMergeCopiesTakeTheSettingsAndTheDocumentAndNeverLoseTheSo
                   QStringLiteral("Add New MailMerge Document using settings from existing document: DishInv.dot"));
         w->OkAdd->click();
         ASSERT_EQ(messages.shown().size(), 1);
-        EXPECT_EQ(messages.shown().first().text, QStringLiteral("Please copy your Word Document into the Merge Document Folder."));
+        EXPECT_EQ(messages.shown().first().text,
+                  QStringLiteral("Please copy your Word Document into the Merge Document Folder.\n\n") + documents);
         EXPECT_EQ(messages.shown().first().title, QStringLiteral("Word Document Document Does not Exist:"));
         EXPECT_EQ(rowValue(QStringLiteral("Welcome.dot"), "RptName"), QStringLiteral("<no row>"));
         QFile::copy(documents + QStringLiteral("DishInv.dot"), documents + QStringLiteral("Welcome.dot"));
         w->OkAdd->click();
         EXPECT_EQ(rowValue(QStringLiteral("Welcome.dot"), "ReportType"), QStringLiteral("MailMerge"));
     }
+}
+
+// A person who named no documents folder of his own (as after a first run)
+// puts a merge document where the shop keeps its report files, its data
+// folder or its shared reports folder, and it is found there; until it is
+// there, the box says which folder that is.
+TEST_P(ReportList, ANewShopsMergeDocumentIsFoundWhereItKeepsItsReportFilesAndTheBoxNamesThatFolder)
+{
+    gsMailMergeFolder.clear();
+    RptAdd w;
+    w.setPushedButton(QStringLiteral("AddCopy"));
+    w.setCallingForm(QStringLiteral("MMRGLST"));
+    w.show();
+    w.fldRptName->setText(QStringLiteral("Welcome.odt"));
+    w.OkAdd->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown().first().text,
+              QStringLiteral("Please copy your Word Document into the Merge Document Folder.\n\n") + shopFiles);
+    EXPECT_TRUE(w.isVisible());
+    messages.clear();
+    {
+        QFile document(shopFiles + QStringLiteral("Welcome.odt"));
+        ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+        document.write("the welcome letter");
+    }
+    w.OkAdd->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(rowValue(QStringLiteral("Welcome.odt"), "RptName"), QStringLiteral("Welcome.odt"));
 }
 
 // Add makes the new row's report file: a copy of a chosen report, or an

@@ -47,6 +47,7 @@
 #include <QtCore/QUrl>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QDir>
 #include <QtCore/QSettings>
@@ -501,13 +502,40 @@ protected:
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 
-    // A merge document of the mail-merge folder, made by the word processor:
-    // `text` with each {Name} a merge field.
-    void makeDocument(const QString& name, const QString& text)
+    // Merge documents of the mail-merge folder, made by one start of the
+    // word processor: each name's `text` with each {Name} a merge field.
+    void makeDocuments(const QList<std::pair<QString, QString>>& named)
     {
-        helper({QStringLiteral("make"), documents + name, text});
-        ASSERT_TRUE(QFileInfo::exists(documents + name)) << name.toStdString();
+        QStringList arguments{QStringLiteral("make")};
+        for (const auto& [name, text] : named) { arguments << documents + name << text; }
+        helper(arguments);
+        for (const auto& [name, text] : named) {
+            ASSERT_TRUE(QFileInfo::exists(documents + name)) << name.toStdString();
+        }
     }
+    void makeDocument(const QString& name, const QString& text) { makeDocuments({{name, text}}); }
+
+    // The processes still running whose command line names `text` (one that
+    // has ended but is not collected yet runs no more): pid and command.
+    static QStringList runningNaming(const QString& text)
+    {
+        QStringList out;
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool number = false;
+            entry.toLong(&number);
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
+            if (!number || !stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly)) { continue; }
+            const QByteArray state = stat.readAll();
+            const QByteArray field = state.mid(state.lastIndexOf(')') + 1).trimmed().left(1);
+            const QString line = QString::fromLocal8Bit(command.readAll().replace('\0', ' '));
+            if (field != "Z" && field != "X" && line.contains(text)) { out << entry + u' ' + line; }
+        }
+        return out;
+    }
+    // What runs of the word processors the merges started: their profiles
+    // lie in the user's temporary folder.
+    QStringList mergesStillRunning() const { return runningNaming(QDir(temp.path()).absolutePath()); }
 
     struct Shown {
         QString text;
@@ -568,12 +596,17 @@ const QString WordPapers::kLetter = QStringLiteral("Invoice: order {OrderNum} of
 // Mode 3 writes the data file alone; 0 shows a new document based on the
 // merge document, unmerged; 1 shows the merge of the .odt (promotion type 1)
 // and of the .docx (type 2), every field filled and none left; 2 prints it,
-// here as "Save as PDF", to the file the person names. No merged document is
-// left in the user's temporary folder.
+// here as "Save as PDF", to the file the person names; Word's own kinds of
+// document print alike: a Word 97 document, and Word's rich text saved under
+// the name .doc. No merged document is left in the user's temporary folder,
+// and nothing of the word processors the merges started runs.
 TEST_P(WordPapers, EachOutputModeMergesShowsOrPrintsTheProvidersDocument)
 {
-    makeDocument(QStringLiteral("WordyInvoice.odt"), kLetter);
-    makeDocument(QStringLiteral("WordyService.docx"), QStringLiteral("Service call. ") + kLetter);
+    makeDocuments({{QStringLiteral("WordyInvoice.odt"), kLetter},
+                   {QStringLiteral("WordyService.docx"), QStringLiteral("Service call. ") + kLetter},
+                   {QStringLiteral("WordyInvoice.doc"), kLetter},
+                   {QStringLiteral("rich.rtf"), QStringLiteral("Rich text. ") + kLetter}});
+    ASSERT_TRUE(QFile::rename(documents + QStringLiteral("rich.rtf"), documents + QStringLiteral("WordyService.doc")));
     const QByteArray document = fileText(documents + QStringLiteral("WordyInvoice.odt")).toUtf8();
 
     setInvoiceOutput(3, false);
@@ -637,48 +670,101 @@ TEST_P(WordPapers, EachOutputModeMergesShowsOrPrintsTheProvidersDocument)
     EXPECT_TRUE(printed.contains(QLatin1String("Service call"))) << printed.toStdString();
     EXPECT_FALSE(printed.contains(u'<')) << "no field left: " << printed.toStdString();
     EXPECT_EQ(shown().size(), 3) << "printing shows nothing";
+
+    data("UPDATE tlkpProgrammingProviders SET WordInvoiceDoc = 'WordyInvoice.doc', ServiceDoc = 'WordyService.doc' "
+         "WHERE ProgrammingProviderID = 78");
+    for (const char* type : {"1", "2"}) {
+        SCOPED_TRACE(type);
+        const QString kind = pdfs.path() + QStringLiteral("merged-%1.pdf").arg(QLatin1String(type));
+        print::printerSettings().setOutputFileName(kind);
+        orders::printOrderPapers(order(type));
+        const QString text = textLines(pdfPages(kind).join(u'\n')).join(u' ');
+        for (const QString& filledIn : filled()) {
+            EXPECT_TRUE(text.contains(filledIn)) << filledIn.toStdString() << " in " << text.toStdString();
+        }
+        EXPECT_EQ(text.contains(QLatin1String("Rich text")), QByteArray(type) == "2") << text.toStdString();
+    }
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_TRUE(leftInTemp().isEmpty()) << leftInTemp().join(u',').toStdString();
+    EXPECT_TRUE(mergesStillRunning().isEmpty()) << mergesStillRunning().join(u'\n').toStdString();
     EXPECT_TRUE(pdf->writtenFiles().isEmpty());
 }
 
 // Each failure of a Word invoice raises what the order window's error box
 // shows, with a number and a text that say why, and leaves nothing: no file
-// saved, nothing shown, nothing in the user's temporary folder.
+// saved, nothing shown, nothing in the user's temporary folder, nothing of
+// the word processor the merge started running. A merge document the word
+// processor does not read as the kind its name says, or an empty one, is
+// refused naming it, whether it is to be printed, merged and shown, or shown.
+// The cases of the wait make the silence themselves (a stand-in that never
+// answers) under a short wait; the others have the wait of a real start.
 TEST_P(WordPapers, AFailedMergeSaysWhyAndLeavesNothing)
 {
     makeDocument(QStringLiteral("WordyInvoice.odt"), kLetter + QStringLiteral(" {NoSuchColumn}"));
-    setInvoiceOutput(2, false);
     auto pdf = toPdf(QStringLiteral("unused"));
     print::printerSettings().setOutputFormat(QPrinter::PdfFormat);
     const QString saved = pdfs.path() + QStringLiteral("failed.pdf");
     print::printerSettings().setOutputFileName(saved);
-    // A word processor that never answers.
-    const QString silent = folder.path() + QStringLiteral("silent-office");
-    {
-        QFile script(silent);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nexec sleep 300\n");
-    }
-    QFile(silent).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const auto standIn = [this](const QString& name, const QByteArray& body) {
+        const QString path = folder.path() + name;
+        QFile script(path);
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n" + body + '\n');
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        return path;
+    };
+    // A word processor that never opens its pipe.
+    const QString silent = standIn(QStringLiteral("silent-office"), "exec sleep 300");
+    // One that opens it, started by a launcher as the real one is, and takes
+    // the connection but never answers on it: the merge waits in the middle
+    // of its first call.
+    const QString connected = folder.path() + QStringLiteral("connected");
+    const QString mute = standIn(QStringLiteral("mute-office"),
+                                 "exec /usr/bin/python3 -I '" + inSources("tests/reports/word-documents.py").toUtf8() +
+                                     "' silent '" + connected.toUtf8() + "' \"$@\"");
+    QByteArray noise(65536, '\0');
+    QRandomGenerator(104).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
     struct Case {
         const char* what;
+        int mode;
         const char* promotionType;
+        std::optional<QByteArray> document;  // written in place of the promotion type's document
         QString office;
+        int wait;
         long number;
         const char* named;  // a text the description holds
     };
     const Case cases[] = {
-        {"a merge document that is not there", "2", QString(), word::WordError::MissingDocument, "WordyService.docx"},
-        {"a field the data file lacks", "1", QString(), word::WordError::MissingField, "NoSuchColumn"},
-        {"no word processor installed", "1", QStringLiteral("/nonexistent/soffice"), word::WordError::NotInstalled,
-         "libreoffice-writer"},
-        {"a word processor that does not answer", "1", silent, word::WordError::NoAnswer, "did not answer"},
+        {"a merge document that is not there", 2, "2", {}, QString(), 60, word::WordError::MissingDocument,
+         "WordyService.docx"},
+        {"a field the data file lacks", 2, "1", {}, QString(), 60, word::WordError::MissingField, "NoSuchColumn"},
+        {"no word processor installed", 2, "1", {}, QStringLiteral("/nonexistent/soffice"), 60,
+         word::WordError::NotInstalled, "libreoffice-writer"},
+        {"a word processor that does not answer", 2, "1", {}, silent, 3, word::WordError::NoAnswer, "did not answer"},
+        {"a word processor that stops answering once it is reached", 2, "1", {}, mute, 5, word::WordError::NoAnswer,
+         "did not answer"},
+        {"random bytes named .docx, printed", 2, "2", noise, QString(), 60, word::WordError::MissingDocument,
+         "WordyService.docx"},
+        {"random bytes named .docx, shown", 0, "2", noise, QString(), 60, word::WordError::MissingDocument,
+         "WordyService.docx"},
+        {"an empty .odt, merged and shown", 1, "1", QByteArray(), QString(), 60, word::WordError::MissingDocument,
+         "WordyInvoice.odt"},
+        {"an empty .odt, shown", 0, "1", QByteArray(), QString(), 60, word::WordError::MissingDocument,
+         "WordyInvoice.odt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        setInvoiceOutput(c.mode, false);
+        if (c.document) {
+            QFile document(documents + (QByteArray(c.promotionType) == "1" ? QStringLiteral("WordyInvoice.odt")
+                                                                            : QStringLiteral("WordyService.docx")));
+            ASSERT_TRUE(document.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            document.write(*c.document);
+        }
         word::Setup s = wordSetup;
         if (!c.office.isEmpty()) { s.office = c.office; }
-        s.waitSeconds = 3;
+        s.waitSeconds = c.wait;
         word::setSetup(s);
         QElapsedTimer took;
         took.start();
@@ -689,13 +775,26 @@ TEST_P(WordPapers, AFailedMergeSaysWhyAndLeavesNothing)
             EXPECT_EQ(e.number(), c.number) << e.description().toStdString();
             EXPECT_TRUE(e.description().contains(QLatin1String(c.named))) << e.description().toStdString();
         }
-        EXPECT_LT(took.elapsed(), 60000) << "the wait is bounded";
+        EXPECT_LT(took.elapsed(), (c.wait + 60) * 1000) << "the wait is bounded";
         EXPECT_FALSE(QFileInfo::exists(saved));
         EXPECT_TRUE(leftInTemp().isEmpty()) << leftInTemp().join(u',').toStdString();
+        EXPECT_TRUE(mergesStillRunning().isEmpty()) << mergesStillRunning().join(u'\n').toStdString();
+        // Nor one started to show a document it does not show.
+        const QStringList showing = runningNaming(QDir(showProfile.path()).absolutePath());
+        EXPECT_TRUE(showing.isEmpty()) << showing.join(u'\n').toStdString();
+        if (c.office == mute) {
+            // The stand-in was reached, so the merge gave up in the middle of a call.
+            QFile pipe(connected);
+            EXPECT_TRUE(pipe.open(QIODevice::ReadOnly)) << "the stand-in was never reached";
+            QFile::remove(QString::fromLocal8Bit(pipe.readAll()));
+        }
     }
     word::setSetup(wordSetup);
+    EXPECT_TRUE(shown(1).isEmpty()) << "nothing shown";
 
     // An order the merge query has no row of: the message, and no document.
+    setInvoiceOutput(2, false);
+    messages.clear();
     orders::printOrderPapers(order("1", "501", "101"));
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown().last().text, QStringLiteral("Error Creating Word Merge File"));

@@ -147,6 +147,41 @@ private:
     int m_fd;
 };
 
+// Stops the server of `folder` and takes the folder away once this program
+// has ended, however it ended: an uncaught error, an abort, a signal or a
+// kill leave no server running and no cluster behind, as the destructor does
+// on an ordinary end. The watcher reads a pipe whose other end this program
+// alone holds (no program it starts inherits it), so that it sees the end the
+// moment the system closes that end, and stands outside this program's
+// process tree, so that what kills the tree (a test run's time limit) does
+// not end it first. Answers that end (closed by the destructor, after which
+// the watcher finds nothing left to do), or -1 when no watcher started.
+int watchOver(const QString& bin, const QString& folder)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) { return -1; }
+    const QString asServerUser =
+        geteuid() == 0 ? QStringLiteral("runuser -u %1 -- ").arg(QString::fromLatin1(kRunAs)) : QString();
+    QProcess watcher;
+    watcher.setProgram(QStringLiteral("sh"));
+    watcher.setArguments({QStringLiteral("-c"),
+                          QStringLiteral("cat >/dev/null; ") + asServerUser
+                              + QStringLiteral("\"$1/pg_ctl\" -D \"$2/data\" -m immediate -w stop; rm -rf \"$2\""),
+                          QStringLiteral("pgwatch"), bin, folder});
+    // Opened in the watcher's own process, which has the pipe's ends as this
+    // one has them until it starts the shell.
+    watcher.setStandardInputFile(QStringLiteral("/proc/self/fd/%1").arg(ends[0]));
+    watcher.setStandardOutputFile(QProcess::nullDevice());
+    watcher.setStandardErrorFile(QProcess::nullDevice());
+    const bool started = watcher.startDetached();
+    ::close(ends[0]);
+    if (!started) {
+        ::close(ends[1]);
+        return -1;
+    }
+    return ends[1];
+}
+
 QString hashText(const QByteArray& text)
 {
     return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(16));
@@ -339,6 +374,7 @@ bool PgCluster::start(const QString& extraOptions, QString* why, bool withBuiltD
     }
     m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qzpg-XXXXXX"));
     m_folder = m_dir->path();
+    m_watched = watchOver(m_bin, m_folder);
     QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), source + QStringLiteral("data"), m_folder + QStringLiteral("/data")});
     // The owner logs on without a password from the loopback address; every
     // other role with its password.
@@ -414,6 +450,9 @@ void PgCluster::halt(const char* mode)
 PgCluster::~PgCluster()
 {
     stop();
+    // The folder gone first: the watcher, let go, removes nothing of it then.
+    m_dir.reset();
+    if (m_watched >= 0) { ::close(m_watched); }
 }
 
 QString PgCluster::runAsOwner(const QString& database, const QString& sql)

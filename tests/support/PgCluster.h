@@ -2,8 +2,8 @@
 // A PostgreSQL server of the test program's own: a cluster made once (initdb)
 // for every test program of the build and copied into a temporary folder, started on a free port
 // of the loopback address with its socket in that folder, run as an
-// unprivileged user when the tests run as root, and stopped when the program
-// ends. One server per test program; `instance()` starts it on first use.
+// unprivileged user when the tests run as root, and stopped (its folder
+// taken away) when the program ends, however it ends. One server per test program; `instance()` starts it on first use.
 // A test that stops and starts its server, or runs it with other settings,
 // starts one of its own with `startOwn()`.
 //
@@ -123,4 +123,6 @@ private:
     bool m_running = false;
     int m_databases = 0;
     bool m_withBuilt = false;
+    // The end of the pipe that the watcher of the server reads (-1: none).
+    int m_watched = -1;
 };

@@ -3,8 +3,10 @@
 // in a private folder of its own, so that test processes run side by side.
 
 #include "core/ProgramEnd.h"
+#include "core/clsData.h"
 #include "platform/dao/Workgroup.h"
 #include "platform/runtime/Currency.h"
+#include "tests/support/CaseShares.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -14,7 +16,25 @@
 #include <QtWidgets/QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+
+namespace {
+
+// Each case starts without the schema check and the tables a data file must
+// have that a case before it in the same program installed (a case that
+// wants them installs them): which cases share a program follows their
+// measured times, and a bare folder of a later case would otherwise be
+// refused as no data of this program.
+class WithoutInstalledSchemaCheck final : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        setSchemaCheck({});
+        setRequiredTables({});
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -44,6 +64,9 @@ int main(int argc, char** argv)
     const dao::ScopedCheapWorkgroupHashing cheapHashing;
 
     ::testing::InitGoogleTest(&argc, argv);
+    const char* slash = std::strrchr(argv[0], '/');
+    caseshares::narrowToShare(slash ? slash + 1 : argv[0]);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new WithoutInstalledSchemaCheck);
     // The program ending in the middle of a test (a failed opening, say) ends
     // the test program as failed, not as a run that passed.
     setEndProgramHandler([](int code) {

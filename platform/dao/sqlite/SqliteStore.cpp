@@ -280,6 +280,7 @@ std::shared_ptr<SqliteConnection> SqliteConnection::openFile(const QString& path
         sqlite3_extended_result_codes(c->m_handle, 1);
         if (!readOnly) { c->exec("PRAGMA journal_mode=WAL"); }
         c->m_walMode = c->pragmaText("PRAGMA journal_mode").compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+        if (c->m_walMode) { c->m_walWatch = std::make_unique<WalIndexWatch>(c->m_handle); }
         c->exec("SELECT count(*) FROM sqlite_master");
         c->exec("PRAGMA foreign_keys=OFF");
         c->exec("PRAGMA case_sensitive_like=OFF");
@@ -323,6 +324,7 @@ void SqliteConnection::close()
         return;
     }
     if (!m_owned) { return; }
+    m_walWatch.reset();
     sqlite3_finalize(m_dataVersionStatement);
     m_dataVersionStatement = nullptr;
     sqlite3_finalize(m_temporaryObjects);
@@ -584,9 +586,14 @@ quint64 SqliteConnection::changeCount(bool askOthers)
     const qint64 total = sqlite3_total_changes64(m_handle);
     if (m_totalChanges >= 0 && total != m_totalChanges) { m_changes += static_cast<quint64>(total - m_totalChanges); }
     m_totalChanges = total;
-    if (askOthers && !othersUnseenSinceAsked()) {
+    // Nothing committed to the file since the last asking (its WAL index
+    // unmoved): the data version stands as read.
+    const bool unmoved = m_dataVersion >= 0 && m_walWatch && m_walWatch->unmovedSinceMark();
+    if (askOthers && !unmoved && !othersUnseenSinceAsked()) {
+        if (m_walWatch) { m_walWatch->mark(); }
         // When it cannot be read, the data counts as changed.
         const qint64 version = readDataVersion();
+        if (version == -2 && m_walWatch) { m_walWatch->forget(); }
         // Unread, it is asked again the next time.
         m_pagerVersion = version == -2 ? std::nullopt : pagerVersion();
         if (version != m_dataVersion || version == -2) {

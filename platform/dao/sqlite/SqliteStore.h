@@ -5,6 +5,7 @@
 // borrowed from a SqliteFile or the workgroup file, never closed here.
 
 #include "platform/dao/Store.h"
+#include "platform/dao/sqlite/WalIndexWatch.h"
 
 #include <QtSql/QSqlDatabase>
 
@@ -122,6 +123,9 @@ private:
     sqlite3* m_reader = nullptr;
     bool m_readerFailed = false;
     sqlite3_stmt* m_temporaryObjects = nullptr;
+    // Whether another connection may have committed since the data version
+    // was last read (a file in WAL mode; null otherwise).
+    std::unique_ptr<WalIndexWatch> m_walWatch;
 };
 
 } // namespace dao::store

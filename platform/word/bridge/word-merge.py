@@ -5,7 +5,9 @@ Run by Quenzar with the system's python3 and the word processor's UNO
 bindings (Debian: libreoffice-writer and python3-uno). Reads one request as
 a JSON object on its standard input and answers one JSON object on its
 standard output: {"ok": true} or {"ok": false, "error": CODE,
-"description": TEXT}.
+"description": TEXT}. Before each step with the word processor (its start,
+the merge of a copy, the output, the showing) it writes {"step": NAME}: the
+caller gives each step the wait and ends the request when one outlasts it.
 
 Requests ("op"):
   show   the document opened as a new document based on it, in the person's
@@ -18,9 +20,17 @@ Requests ("op"):
          "pdf".
 
 The merge runs in a private, headless instance with its profile in
-"profile" (a folder of the caller's), ended before the answer. Shown
-documents go to the word processor reached on the pipe "show_pipe",
-started when nothing answers there.
+"profile" (a folder of the caller's), ended before the answer. The caller
+starts this program as the leader of a process group of its own, and the
+merge's word processor stays in that group, so that the caller ends it with
+the group whatever ends the request: a word processor that hangs in the
+middle of a call holds this program there, where it can end nothing itself.
+Shown documents go to the word processor reached on the pipe "show_pipe",
+started when nothing answers there, in a session of its own: it lives on.
+
+A merge document is refused unless the word processor reads it as the kind
+its name says (an empty file, random bytes or plain text named .docx is
+none), before anything of it is converted.
 """
 
 import csv
@@ -57,6 +67,10 @@ except ImportError as e:  # the bindings are not there
     sys.exit(0)
 
 
+def step(name):
+    answer({"step": name})
+
+
 def prop(name, value):
     p = PropertyValue()
     p.Name = name
@@ -68,7 +82,7 @@ def url(path):
     return uno.systemPathToFileUrl(os.path.abspath(path))
 
 
-def start_office(office, pipe, headless, profile, temp=None):
+def start_office(office, pipe, headless, profile, temp=None, own_session=False):
     if not office or not os.path.isfile(office) or not os.access(office, os.X_OK):
         raise Failure("not_installed", "The word processor %s is not installed." % (office or "soffice"))
     args = [office, "--nologo", "--norestore", "--nodefault", "--nolockcheck",
@@ -82,11 +96,18 @@ def start_office(office, pipe, headless, profile, temp=None):
         # The merge's working files go to the caller's folder, removed with it.
         env = dict(os.environ, TMPDIR=temp)
     try:
-        # A session of its own: a word processor shown lives on after the merge.
         return subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, start_new_session=True, env=env)
+                                stderr=subprocess.DEVNULL, start_new_session=own_session, env=env)
     except OSError as e:
         raise Failure("not_installed", "The word processor %s could not be started: %s" % (office, e))
+
+
+class Office:
+    """The word processor answering on a pipe: its desktop and its type detection."""
+
+    def __init__(self, ctx):
+        self.desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+        self.detection = ctx.ServiceManager.createInstanceWithContext("com.sun.star.document.TypeDetection", ctx)
 
 
 def connect(pipe, deadline, process=None):
@@ -94,8 +115,7 @@ def connect(pipe, deadline, process=None):
     resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
     while True:
         try:
-            ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
-            return ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+            return Office(resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe))
         except NoConnectException:
             pass
         if process is not None and process.poll() is not None and process.returncode != 0:
@@ -146,6 +166,26 @@ def fill(doc, row):
         f.dispose()
 
 
+def require_kind(office, path):
+    """Refuses `path` unless the word processor reads it as a kind whose
+    extensions hold the one of its name (Word's own RTF saved as .doc
+    included), deciding by its content before anything of it is loaded."""
+    name = os.path.basename(path)
+    extension = os.path.splitext(path)[1].lower().lstrip(".")
+    kind, _ = office.detection.queryTypeByDescriptor((prop("URL", url(path)),), True)
+    described = {}
+    if kind and office.detection.hasByName(kind):
+        described = {p.Name: p.Value for p in office.detection.getByName(kind)}
+    extensions = [e.lower() for e in described.get("Extensions", ())]
+    if extension in extensions or (kind == "writer_Rich_Text_Format" and extension in ("doc", "dot")):
+        return
+    what = described.get("UIName") or "nothing it knows"
+    if extensions:
+        what += " (%s)" % ", ".join("." + e for e in extensions)
+    raise Failure("no_document", "The merge document %s is no .%s document the word processor can open: it reads "
+                  "it as %s." % (name, extension, what))
+
+
 def load_hidden(desktop, path, as_template):
     try:
         doc = desktop.loadComponentFromURL(url(path), "_blank", 0,
@@ -165,10 +205,12 @@ def store(doc, path):
     doc.storeToURL(url(path), (prop("FilterName", FILTERS.get(ext, "writer8")), prop("Overwrite", True)))
 
 
-def merge(desktop, request):
+def merge(office, request):
+    desktop = office.desktop
     document = request["document"]
     names, rows = read_rows(request["data"])
     known = {n.lower() for n in names}
+    require_kind(office, document)
     doc = load_hidden(desktop, document, True)
     try:
         missing = []
@@ -189,6 +231,7 @@ def merge(desktop, request):
         # One copy per row, each after a page break.
         parts = []
         for i, row in enumerate(rows[1:], start=1):
+            step("merge")
             copy = load_hidden(desktop, document, True)
             try:
                 fill(copy, row)
@@ -241,20 +284,26 @@ def output_merged(desktop, request):
 
 
 def kill(process):
+    """Ends a word processor this program started: one in a session of its
+    own with everything of it; the merge's, which shares this program's
+    group, alone (the caller ends the rest with the group)."""
     if process.poll() is None:
         try:
-            os.killpg(process.pid, signal.SIGKILL)
+            if os.getpgid(process.pid) == process.pid:
+                os.killpg(process.pid, signal.SIGKILL)
+            else:
+                process.kill()
         except ProcessLookupError:
             pass
         process.wait(5)
 
 
-def end_office(desktop, process):
-    if desktop is None:  # it never answered
+def end_office(office, process):
+    if office is None:  # it never answered
         kill(process)
         return
     try:
-        desktop.terminate()
+        office.desktop.terminate()
     except Exception:
         pass  # it ends anyway, or is ended below
     try:
@@ -265,24 +314,34 @@ def end_office(desktop, process):
 
 def show(request, path):
     """Opens `path` as a new document in the person's word processor; returns when it has it."""
+    step("show")
     pipe = request["show_pipe"]
     deadline = time.monotonic() + WAIT
+    process = None
     try:
-        desktop = connect(pipe, time.monotonic())
+        office = connect(pipe, time.monotonic())
     except Failure:
+        # A session of its own: the word processor shown lives on after the merge.
         process = start_office(request["office"], pipe, request.get("show_headless", False),
-                               request.get("show_profile") or None)
+                               request.get("show_profile") or None, own_session=True)
         try:
-            desktop = connect(pipe, deadline, process)
+            office = connect(pipe, deadline, process)
         except Failure:
             kill(process)
             raise
     try:
-        doc = desktop.loadComponentFromURL(url(path), "_blank", 0, (prop("AsTemplate", True),))
-    except Exception as e:
-        raise Failure("no_document", "The word processor cannot open %s: %s" % (path, e))
-    if doc is None:
-        raise Failure("no_document", "The word processor cannot open %s." % path)
+        if request["op"] == "show":
+            require_kind(office, path)
+        try:
+            doc = office.desktop.loadComponentFromURL(url(path), "_blank", 0, (prop("AsTemplate", True),))
+        except Exception as e:
+            raise Failure("no_document", "The word processor cannot open %s: %s" % (path, e))
+        if doc is None:
+            raise Failure("no_document", "The word processor cannot open %s." % path)
+    except Failure:
+        if process is not None:  # started for this document alone, which it does not show
+            end_office(office, process)
+        raise
 
 
 def run(request):
@@ -292,34 +351,26 @@ def run(request):
     pipe = "quenzar-merge-%d" % os.getpid()
     work = os.path.join(os.path.dirname(request["profile"]), "work")
     os.makedirs(work, exist_ok=True)
+    step("start")
     process = start_office(request["office"], pipe, True, url(request["profile"]), work)
-    desktop = None
-    global CHILD
-    CHILD = process
+    office = None
     try:
-        desktop = connect(pipe, time.monotonic() + WAIT, process)
-        merge(desktop, request)
-        output_merged(desktop, request)
+        office = connect(pipe, time.monotonic() + WAIT, process)
+        step("merge")
+        merge(office, request)
+        step("output")
+        output_merged(office.desktop, request)
     finally:
-        end_office(desktop, process)
-        CHILD = None
+        end_office(office, process)
     if request.get("output") == "show":
         show(request, request["merged"])
 
 
-CHILD = None
 WAIT = 60
-
-
-def on_terminate(signum, frame):
-    if CHILD is not None:
-        kill(CHILD)
-    sys.exit(1)
 
 
 def main():
     global WAIT
-    signal.signal(signal.SIGTERM, on_terminate)
     # The merged document holds a customer's details: the user's own.
     os.umask(0o077)
     try:

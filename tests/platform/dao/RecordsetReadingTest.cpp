@@ -13,6 +13,7 @@
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/Currency.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtCore/QThread>
 #include <algorithm>
@@ -62,6 +63,53 @@ TEST_P(ReadingFile, TheFileHasAReadingConnectionOfItsOwn)
     db->Execute(QStringLiteral("INSERT INTO Customers (CustNum, LastName) VALUES (5000, 'Uncommitted')"));
     auto rs = db->OpenRecordset(QStringLiteral("SELECT CustNum FROM Customers WHERE CustNum > 2999 ORDER BY CustNum"));
     EXPECT_EQ(walk(*rs), (std::vector<int>{3000, 5000}));
+}
+
+// A FindNext loop asks the file whether another workstation wrote (a read
+// transaction, locks taken and given back) only when something was committed
+// to it since the last asking; a write of another workstation between two
+// finds is still seen at the next one, and a find of its own row lands.
+TEST_P(ReadingFile, AFindNextLoopAsksTheFileForOthersWritesOnlyAfterACommit)
+{
+    struct Asks {
+        int count = 0;
+        static int take(unsigned, void* context, void* statement, void*)
+        {
+            if (QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).contains(QLatin1String("data_version"))) {
+                ++static_cast<Asks*>(context)->count;
+            }
+            return 0;
+        }
+    };
+    sqlite3* own = dao::bare::handle(*db);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Customers ORDER BY LastName"));
+    Asks asks;
+    sqlite3_trace_v2(own, SQLITE_TRACE_STMT, &Asks::take, &asks);
+    const auto untrace = qScopeGuard([own] { sqlite3_trace_v2(own, 0, nullptr, nullptr); });
+    const QString criteria = QStringLiteral("Active <> 0");
+    int finds = 0;
+    for (rs->FindFirst(criteria); !rs->NoMatch() && finds < 500; rs->FindNext(criteria)) { ++finds; }
+    ASSERT_EQ(finds, 500);
+    EXPECT_LE(asks.count, 2) << "asked " << asks.count << " times in " << finds << " finds";
+
+    // Another workstation makes the next row found inactive, and the one after
+    // it changes: the loop passes the first and shows the second as it is now.
+    const int passed = custNum(*rs);
+    rs->FindNext(criteria);
+    const int next = custNum(*rs);
+    rs->FindNext(criteria);
+    const int after = custNum(*rs);
+    rs->FindFirst(criteria);
+    while (!rs->NoMatch() && custNum(*rs) != passed) { rs->FindNext(criteria); }
+    ASSERT_EQ(custNum(*rs), passed);
+    other->Execute(QStringLiteral("UPDATE Customers SET Active = 0 WHERE CustNum = %1").arg(next), dbFailOnError);
+    other->Execute(QStringLiteral("UPDATE Customers SET Notes = 'seen' WHERE CustNum = %1").arg(after), dbFailOnError);
+    const int asked = asks.count;
+    rs->FindNext(criteria);
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(custNum(*rs), after);
+    EXPECT_EQ(notes(*rs), QStringLiteral("seen"));
+    EXPECT_GT(asks.count, asked);
 }
 
 // A list whose order no index gives is sorted whole by the statement that
