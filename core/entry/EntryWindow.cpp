@@ -447,6 +447,9 @@ bool EntryWindow::saveRecord()
         ShowErrorBox(m_settings.windowName + QStringLiteral(".cmdNew_Click"), e);
     }
     showKeyBoxLocked();
+    // Whatever said why (a check of the window's, the record-entry
+    // framework's box, the error box), nothing of this save is stored.
+    if (!saved) { saveFailed(); }
     // The listings of such rows show them as stored when the person comes back.
     if (saved) { Q_EMIT savedRows().rowSaved(m_settings.windowName); }
     return saved;

@@ -188,6 +188,10 @@ protected:
     // its transaction: the window's checks of its own state that may say why
     // nothing is saved; false saves nothing.
     virtual bool readyToSave() { return true; }
+    // A save (saveRecord) ended without storing the row: refused by a check,
+    // by the store, or failed; a box said why, and the window keeps what the
+    // person typed.
+    virtual void saveFailed() {}
     // The save that "Yes" to the question on closing runs; true when the row
     // was written. The template's save unless the window saves its own way.
     virtual bool saveOnClosing() { return saveRecord(); }
