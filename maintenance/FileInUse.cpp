@@ -27,11 +27,13 @@ void refuseWhileOnRoster(const QString& dataPath, const QString& what)
 
 void refuseWhileServerConnected(const dao::server::Settings& settings)
 {
+    // Each by its computer and account, and the user ID of the person the
+    // program logged on as.
     const QList<RosterEntry> others = ServerRoster::entries(settings, kLockWaitMs);
     if (others.isEmpty()) { return; }
     throw AppError(kFileInUse, QStringLiteral("DAO.DBEngine"),
-                   QStringLiteral("Could not use the shop's database %1; other workstations are connected to it:\n%2\n"
-                                  "Please have all users exit the program.")
+                   QStringLiteral("Could not use the shop's database %1; others are working on it:\n%2\n"
+                                  "Please have them exit the program, then try again. Nothing was changed.")
                        .arg(settings.describe(), DataFolderRoster::describe(others)));
 }
 

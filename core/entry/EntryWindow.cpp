@@ -184,12 +184,12 @@ void EntryWindow::setDataDatabase(std::shared_ptr<dao::Database> db) { m_db = st
 
 std::shared_ptr<dao::Database> EntryWindow::dataDatabase() const
 {
-    return ownOrOpenDataDatabase(m_db);
+    return ownOrOpenDataDatabase(m_db.get());
 }
 
 std::shared_ptr<dao::Database> EntryWindow::database() const
 {
-    return requireDataDatabase(m_db, m_settings.windowName);
+    return requireDataDatabase(m_db.get(), m_settings.windowName);
 }
 
 bool EntryWindow::guarded(const QString& procedure, const std::function<void()>& action, bool wait)
@@ -521,9 +521,14 @@ void EntryWindow::databasesReopened()
         if (m_pushedButton != 0) {
             const auto rs = db->OpenRecordset(rowSql(), dao::dbOpenSnapshot, 0, rowParameters());
             if (rs->BOF() && rs->EOF_()) {
-                // The row belongs to the folder that was closed.
+                // The row belongs to the data that was closed: the window
+                // goes, saying so.
                 m_leftWithFolder = true;
+                const QString shown = windowTitle();
                 TemplateWindow::closeWithFrame(*this);
+                MsgBox(QStringLiteral("The window \"%1\" was closed: the data opened again has no such record.")
+                           .arg(shown),
+                       MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("Data Opened Again"));
                 return;
             }
             Display();

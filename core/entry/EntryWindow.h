@@ -23,6 +23,7 @@
 // closing the window with its frame; Tab in the order of the layout, labels
 // linked to their boxes; the place and size the window had when it last closed.
 
+#include "core/RequireDatabase.h"
 #include "core/entry/IDAOEntryForm.h"
 #include "core/entry/KeyKind.h"
 
@@ -228,7 +229,7 @@ private:
 
     Settings m_settings;
     std::unique_ptr<clsDAOEntry> m_entry;
-    std::shared_ptr<dao::Database> m_db;
+    GivenDatabase m_db;
     qint16 m_pushedButton = 0;
     bool m_placed = false;
     bool m_leftWithFolder = false;

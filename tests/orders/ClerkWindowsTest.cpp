@@ -4,6 +4,7 @@
 // login, which reads them only masked, and the windows must show and save
 // exactly as on the folder.
 
+#include "core/DatabaseReopen.h"
 #include "core/Globals.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
@@ -23,6 +24,7 @@
 #include "tests/support/TestStores.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtGui/QFocusEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
@@ -199,6 +201,27 @@ TEST_P(ClerkWindows, AfterTheServerEndedTheClerksSessionsTheListingAndASaveStill
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(stored("tblOrderHeader", "FirstName"), QStringLiteral("Cleo"));
     EXPECT_EQ(stored("tblOrderHeader", "CreditCardNumber"), QStringLiteral("4111222233334444"));
+}
+
+// The data opened again (a restore of a backup taken before the order was
+// entered, say) without the order an open order window shows: the window
+// goes, and says why, rather than vanish or show what is not stored.
+TEST_P(ClerkWindows, AnOrderWindowWhoseOrderIsNotInTheDataOpenedAgainClosesSayingSo)
+{
+    QPointer<frmOrderNew> w = openOrder();
+    ASSERT_TRUE(w);
+    store.execute(Data, QStringLiteral("DELETE FROM tblOrderHeader WHERE OrderNum = 700"));
+    DatabaseReopen::notifier().run([] {
+        const QString type = gclsData->DBType();
+        const QString path = gclsData->DBPath();
+        gclsData.reset();
+        reopenGlobalData(type, path);
+    });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+    ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("was closed: the data opened again has no such record")))
+        << messages.last().text.toStdString();
 }
 
 // A save of a stored order that the store refuses stores nothing, and the

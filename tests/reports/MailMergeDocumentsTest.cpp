@@ -4,6 +4,7 @@
 // then for the document file; Edit writes the merge data file from the sample
 // row and opens the document in the desktop's word processor.
 
+#include "core/DatabaseReopen.h"
 #include "core/Globals.h"
 #include "core/MailMergeFile.h"
 #include "core/WindowHelpers.h"
@@ -112,6 +113,32 @@ TEST_P(MailMergeDocuments, TheListHoldsTheKnownModulesDocumentsAndTheEntryWindow
     EXPECT_EQ(handed[2].value(QStringLiteral("PushedButton")).toString(), QStringLiteral("Modify"));
     EXPECT_EQ(handed[2].value(QStringLiteral("RptName")).toString(), QStringLiteral("Service.dot"));
     EXPECT_FALSE(handed[2].contains(QStringLiteral("Module")));
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
+// The databases closed and opened again while the listing stands open, as
+// Set Preferences' OK and a restore do: the listing reads its documents again
+// from the system database open then, and Modify still hands on the row.
+TEST_P(MailMergeDocuments, TheListingIsReadAgainWhenTheDatabasesAreOpenedAgain)
+{
+    QStringList before = listed();
+    before.sort();
+    // Where the data is opened again from: the settings, as the start-up left them.
+    shop->nameServerInSettings();
+    DatabaseReopen::notifier().run([] {
+        const QString type = gclsData->DBType();
+        const QString path = gclsData->DBPath();
+        gclsData.reset();
+        reopenGlobalData(type, path);
+    });
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    QStringList after = listed();
+    after.sort();
+    EXPECT_EQ(after, before);
+    choose(QStringLiteral("Service.dot"));
+    listing->cmdEdit()->click();
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_EQ(handed[0].value(QStringLiteral("RptName")).toString(), QStringLiteral("Service.dot"));
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 

@@ -102,6 +102,19 @@ void StoreFolder::nameServerInSettings() const
     setSharedReportsFolder(path());
 }
 
+bool StoreFolder::logOnAs(const QString& userId, const QString& password) const
+{
+    if (m_store != Store::Server) { return true; }
+    if (!gclsData || !gclsData->logOnAs(userId, password)) { return false; }
+    dao::server::Settings kept = m_server;
+    kept.role.clear();
+    kept.password.clear();
+    QSettings settings;
+    kept.save(settings);
+    settings.sync();
+    return true;
+}
+
 void StoreFolder::nameInSettings() const
 {
     QSettings settings;
