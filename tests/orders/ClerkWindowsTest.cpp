@@ -4,7 +4,6 @@
 // login, which reads them only masked, and the windows must show and save
 // exactly as on the folder.
 
-#include "core/DatabaseReopen.h"
 #include "core/Globals.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
@@ -211,12 +210,7 @@ TEST_P(ClerkWindows, AnOrderWindowWhoseOrderIsNotInTheDataOpenedAgainClosesSayin
     QPointer<frmOrderNew> w = openOrder();
     ASSERT_TRUE(w);
     store.execute(Data, QStringLiteral("DELETE FROM tblOrderHeader WHERE OrderNum = 700"));
-    DatabaseReopen::notifier().run([] {
-        const QString type = gclsData->DBType();
-        const QString path = gclsData->DBPath();
-        gclsData.reset();
-        reopenGlobalData(type, path);
-    });
+    StoreFolder::openDataAgain();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull() || !w->isVisible());
     ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();

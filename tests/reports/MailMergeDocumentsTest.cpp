@@ -4,7 +4,6 @@
 // then for the document file; Edit writes the merge data file from the sample
 // row and opens the document in the desktop's word processor.
 
-#include "core/DatabaseReopen.h"
 #include "core/Globals.h"
 #include "core/MailMergeFile.h"
 #include "core/WindowHelpers.h"
@@ -125,12 +124,7 @@ TEST_P(MailMergeDocuments, TheListingIsReadAgainWhenTheDatabasesAreOpenedAgain)
     before.sort();
     // Where the data is opened again from: the settings, as the start-up left them.
     shop->nameServerInSettings();
-    DatabaseReopen::notifier().run([] {
-        const QString type = gclsData->DBType();
-        const QString path = gclsData->DBPath();
-        gclsData.reset();
-        reopenGlobalData(type, path);
-    });
+    StoreFolder::openDataAgain();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     QStringList after = listed();
     after.sort();

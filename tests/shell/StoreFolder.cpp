@@ -4,6 +4,7 @@
 #include "platform/dao/postgres/ServerRoles.h"
 #include "schema/ShopGrants.h"
 
+#include "core/DatabaseReopen.h"
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
 #include "platform/runtime/AppError.h"
@@ -113,6 +114,16 @@ bool StoreFolder::logOnAs(const QString& userId, const QString& password) const
     kept.save(settings);
     settings.sync();
     return true;
+}
+
+void StoreFolder::openDataAgain()
+{
+    DatabaseReopen::notifier().run([] {
+        const QString type = gclsData->DBType();
+        const QString path = gclsData->DBPath();
+        gclsData.reset();
+        reopenGlobalData(type, path);
+    });
 }
 
 void StoreFolder::nameInSettings() const

@@ -43,6 +43,10 @@ public:
     // keeps it, so that the data opened again opens as that person. Nothing
     // on a folder. False when the server refused the login.
     bool logOnAs(const QString& userId, const QString& password) const;
+    // Closes the program's databases and opens them again from where they
+    // were, the open windows told before and after (core/DatabaseReopen.h),
+    // as a restore and Set Preferences' OK do.
+    static void openDataAgain();
     // Names the store in the settings as a confirmed Set Preferences does:
     // the type "ACCESS" and the folder, or the type "ODBC" and the server.
     void nameInSettings() const;

@@ -3,7 +3,6 @@
 // window, deleting, the typing rules and the buttons' states, the printer
 // lists, and the menu command that opens the listing.
 
-#include "core/DatabaseReopen.h"
 #include "core/Globals.h"
 #include "core/WindowOpeners.h"
 #include "core/clsData.h"
@@ -385,12 +384,7 @@ TEST_P(UserWindowsTest, TheShellsListingsAreReadAgainWhenTheDataIsOpenedAgain)
     ASSERT_EQ(log.rowCount(), 2);
     ASSERT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
 
-    DatabaseReopen::notifier().run([] {
-        const QString type = gclsData->DBType();
-        const QString path = gclsData->DBPath();
-        gclsData.reset();
-        reopenGlobalData(type, path);
-    });
+    StoreFolder::openDataAgain();
     ASSERT_TRUE(gclsData && gclsData->dbSystem());
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
     EXPECT_EQ(gridColumn(users, 0), (QStringList{"CLERK", "CLERK", "FAR", "MANAGER"}));
