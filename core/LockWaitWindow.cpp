@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressDialog>
 
 LockWaitWindow::LockWaitWindow(QString title, QString text, QWidget* parent)
@@ -27,6 +28,11 @@ bool LockWaitWindow::keepWaiting()
         m_dialog->setAutoClose(false);
         m_dialog->setMinimumDuration(0);
         m_dialog->setMinimumWidth(420);
+        // What is waited for is told in a few lines, not one as wide as the screen.
+        if (auto* label = m_dialog->findChild<QLabel*>()) {
+            label->setWordWrap(true);
+            m_dialog->setMaximumWidth(560);
+        }
         QObject::connect(m_dialog.get(), &QProgressDialog::canceled, m_dialog.get(), [this] { m_cancelled = true; });
         m_dialog->show();
     }

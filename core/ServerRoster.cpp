@@ -1,6 +1,7 @@
 #include "core/ServerRoster.h"
 
 #include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/ServerRoles.h"
 #include "platform/dao/postgres/ServerQuoting.h"
 #include "platform/runtime/AppError.h"
 
@@ -32,7 +33,8 @@ constexpr const char* kConnections =
 
 } // namespace
 
-ServerCall::ServerCall(const dao::server::Settings& settings, const QString& purpose) : m_where(settings.describe())
+ServerCall::ServerCall(const dao::server::Settings& settings, const QString& purpose)
+    : m_where(settings.describe()), m_database(settings.database)
 {
     if (!settings.isComplete()) { fail(QStringLiteral("is not set: its address, database and role are needed.")); }
     QString why;
@@ -185,9 +187,18 @@ RosterEntry ServerRoster::fromConnectionName(const QString& applicationName, con
 
 QList<RosterEntry> ServerRoster::entries(ServerCall& server)
 {
+    // The logins of the shop's people are named after its database and the
+    // user ID (a name cut short to the server's length keeps no user ID).
+    const QString loginPrefix =
+        dao::server::shopRoleName(server.database(), dao::server::RoleKind::Login, QString());
     QList<RosterEntry> list;
     for (const QStringList& row : server.rows(kConnections)) {
         RosterEntry entry = fromConnectionName(row[1], row[2], row[3]);
+        const QString& role = row[3];
+        if (entry.programUser.isEmpty() && role.startsWith(loginPrefix) && role.size() > loginPrefix.size()
+            && !role.contains(u'~')) {
+            entry.programUser = role.mid(loginPrefix.size()).toUpper();
+        }
         entry.processId = row[0].toLongLong();
         if (!row[4].isEmpty()) { entry.started = QDateTime::fromString(row[4], Qt::ISODate).toLocalTime(); }
         // A program has a connection per database of the shop: one entry each.

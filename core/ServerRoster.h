@@ -50,10 +50,13 @@ public:
     QByteArray identifier(const QString& name);
     // The server's major version, such as 15.
     int serverMajor() const;
+    // The shop's database it is connected to.
+    const QString& database() const { return m_database; }
 
 private:
     [[noreturn]] void fail(const QString& what) const;
     QString m_where;
+    QString m_database;
     pg_conn* m_conn = nullptr;
 };
 
@@ -61,7 +64,9 @@ class ServerRoster {
 public:
     // The connections to the shop's database other than the one that asks,
     // oldest first (when the server tells their start), one entry for all
-    // the connections of one workstation, login and program user. With
+    // the connections of one workstation, login and program user. A
+    // connection of the program logged on as a person of the shop names that
+    // person's user ID as its program user. With
     // `waitMs`, asks again for up to that long while the list is not empty:
     // a connection this program has just closed is gone a moment later.
     // Raises 3146 naming the server (never the secret) when it cannot be

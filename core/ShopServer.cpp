@@ -7,6 +7,7 @@
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/postgres/ServerLogon.h"
 #include "platform/dao/postgres/ServerRoles.h"
+#include "platform/runtime/AppError.h"
 
 #include <QtCore/QFile>
 
@@ -108,12 +109,26 @@ std::optional<dao::server::Settings> ownerLogin(const dao::server::Settings& per
     // Without a way to ask (no window), the password is not given.
     const std::optional<QString> password =
         g_ownerPrompt ? g_ownerPrompt(owner.role, person.database) : std::nullopt;
-    if (!password) { return std::nullopt; }
+    // A box left empty gives no password.
+    if (!password || password->isEmpty()) { return std::nullopt; }
     dao::server::Settings settings = person;
     settings.role = owner.role;
     settings.password = *password;
     // The owner's password is the one typed, never one a file keeps.
     settings.passFile.clear();
+    // Tried at once: a password that is not the owner's is told as such,
+    // before any work begins, rather than by the work's first connection.
+    dao::server::LogonFailure failure = dao::server::LogonFailure::Other;
+    try {
+        dao::server::checkLogon(settings, &failure);
+    } catch (const AppError&) {
+        if (failure != dao::server::LogonFailure::Refused) { throw; }
+        dao::raiseWith(dao::server::kLogonFailed,
+                       QStringLiteral("The password typed is not the password of the shop's owner, the role \"%1\" on "
+                                      "the shop's server %2. Nothing was done: try again, and type the owner's "
+                                      "password (the one the server's role was made with).")
+                           .arg(owner.role, QStringLiteral("%1:%2").arg(person.host).arg(person.port)));
+    }
     return settings;
 }
 

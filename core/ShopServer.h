@@ -55,7 +55,8 @@ void setOwnerPasswordPrompt(OwnerPasswordPrompt prompt);
 // person's own login (`person`, whose connection `system` is) may not: the
 // owner's password asked (setOwnerPasswordPrompt), kept in these settings
 // alone, never in a file or a log. The person's settings when they may;
-// none when the person cancelled.
+// none when the person cancelled or typed nothing. A password the server
+// refuses for the owner raises 3146 saying so.
 std::optional<dao::server::Settings> ownerLogin(const dao::server::Settings& person, dao::Database& system);
 
 } // namespace shopServer

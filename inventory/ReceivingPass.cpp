@@ -82,55 +82,41 @@ void receiveBulkRow(dao::Database& data, const ReceivingOrder& order, const Rece
                   {QStringLiteral("quantity"), static_cast<qint32>(rowQuantity(model, row, std::numeric_limits<qint32>::max()))}});
 }
 
-// How long one try for the receiving's turn waits when the caller waits on:
-// a person who waits is told at once, and may stop waiting at any moment.
+// How long one try waits for a lock when the caller waits on: a person who
+// waits is told at once, and may stop waiting at any moment.
 constexpr int kTurnStepMs = 250;
 
-// Begins the pass's transaction and takes the receiving's turn: which
-// numbers are in stock is read, then the new ones are stored, so two
-// workstations' passes do it one after the other, the second reading what
-// the first stored (on a file the transaction's write lock is the turn).
-// Without `keepWaiting` a try waits as the connection waits for any lock,
-// and 3260 is raised when that runs out. With it, each try waits a moment;
-// one that runs out is rolled back and `keepWaiting` asked: true tries
-// again, false gives up with 3260, nothing stored. The connection's wait is
-// the engine's again once the turn is had.
-void takeReceivingTurn(dao::Database& data, std::optional<dao::Transaction>& pass,
-                       const std::function<bool()>& keepWaiting)
-{
-    const bool stepping = static_cast<bool>(keepWaiting);
-    if (stepping) { data.setBusyTimeout(std::min(kTurnStepMs, dao::engine().busyTimeout())); }
-    const auto usualWait = [&] {
-        if (stepping) { data.setBusyTimeout(dao::engine().busyTimeout()); }
-    };
-    for (;;) {
-        try {
-            pass.emplace(data);
-            dao::lockKey(data, QStringLiteral("inventory:receiving"));
-            usualWait();
-            return;
-        } catch (const AppError& error) {
-            pass.reset();
-            if (error.number() != dao::Err::RecordLocked || !stepping || !keepWaiting()) {
-                usualWait();
-                throw;
-            }
-        }
+// The connection's wait for a lock while a pass runs: a moment at a time
+// where the caller waits on, the engine's own otherwise; the engine's again
+// when it goes.
+class PassWait {
+public:
+    PassWait(dao::Database& data, bool stepping) : m_data(data), m_stepping(stepping)
+    {
+        if (m_stepping) { m_data.setBusyTimeout(std::min(kTurnStepMs, dao::engine().busyTimeout())); }
     }
-}
-
-} // namespace
-
-ReceivingOutcome receiveScannedRows(dao::Database& data, const ReceivingOrder& order, const ReceivingModel& model,
-                                    int layout, const QList<ScanRow>& rows, const QDate& enteredOn,
-                                    const std::function<bool()>& keepWaiting)
-{
-    if (!isScanLayout(layout)) {
-        throw AppError(5, kReceivingSource, QStringLiteral("Invalid procedure call: no scan layout %1").arg(layout));
+    ~PassWait()
+    {
+        if (m_stepping) { m_data.setBusyTimeout(dao::engine().busyTimeout()); }
     }
+    PassWait(const PassWait&) = delete;
+    PassWait& operator=(const PassWait&) = delete;
+
+private:
+    dao::Database& m_data;
+    bool m_stepping;
+};
+
+ReceivingOutcome receiveOnce(dao::Database& data, const ReceivingOrder& order, const ReceivingModel& model, int layout,
+                             const QList<ScanRow>& rows, const QDate& enteredOn)
+{
     ReceivingOutcome outcome;
-    std::optional<dao::Transaction> pass;
-    takeReceivingTurn(data, pass, keepWaiting);
+    // The receiving's turn, in the pass's transaction: which numbers are in
+    // stock is read, then the new ones are stored, so two workstations'
+    // passes do it one after the other, the second reading what the first
+    // stored (on a file the transaction's write lock is the turn).
+    dao::Transaction pass(data);
+    dao::lockKey(data, QStringLiteral("inventory:receiving"));
     const StockTest test = stockTest(layout);
     const StoredNumbers stored = storedNumbers(layout, model.barCodeScanNum);
     long pickedUp = 0;
@@ -176,8 +162,32 @@ ReceivingOutcome receiveScannedRows(dao::Database& data, const ReceivingOrder& o
                       {QStringLiteral("location"), order.locationNum},
                       {QStringLiteral("batch"), *outcome.pickupBatch}});
     }
-    pass->commit();
+    pass.commit();
     return outcome;
+}
+
+} // namespace
+
+ReceivingOutcome receiveScannedRows(dao::Database& data, const ReceivingOrder& order, const ReceivingModel& model,
+                                    int layout, const QList<ScanRow>& rows, const QDate& enteredOn,
+                                    const std::function<bool()>& keepWaiting)
+{
+    if (!isScanLayout(layout)) {
+        throw AppError(5, kReceivingSource, QStringLiteral("Invalid procedure call: no scan layout %1").arg(layout));
+    }
+    const bool stepping = static_cast<bool>(keepWaiting);
+    const PassWait wait(data, stepping);
+    // Whatever holds what the pass needs (another receiving's turn, rows
+    // another workstation is saving, a long piece of work of another
+    // program), a wait that ran out undoes the pass whole, and it starts
+    // again from its turn for as long as the caller waits on.
+    for (;;) {
+        try {
+            return receiveOnce(data, order, model, layout, rows, enteredOn);
+        } catch (const AppError& error) {
+            if (error.number() != dao::Err::RecordLocked || !stepping || !keepWaiting()) { throw; }
+        }
+    }
 }
 
 } // namespace inventory

@@ -8,8 +8,8 @@
 // after the other (a lock the pass takes when it starts), so that two
 // workstations receiving the same number at once cannot both store it: the
 // second one's stock test sees the first one's unit and lists its row. A
-// pass that finds the lock held waits as long as the caller says (see
-// receiveScannedRows), however long the other pass takes.
+// pass that finds the lock, or any row it writes, held waits as long as the
+// caller says (see receiveScannedRows), however long the other work takes.
 // A pass that fails part way stores nothing, so that accepting the same grid
 // again neither stores a unit twice nor adds its bulk quantities again.
 //
@@ -75,10 +75,11 @@ struct ReceivingOutcome {
 // Raises the engine's error, or 13 for a quantity that is not a whole number
 // (6 when it is too large for a unit's quantity), and then stores nothing.
 // `enteredOn`: the day the pickup batch is entered. While another
-// workstation's pass holds the lock longer than a connection waits for one,
-// `keepWaiting` is asked each time the wait ran out (from the first time on,
-// a moment at a time): true waits on, false gives up with the engine's 3260
-// and stores nothing. Without it the first wait that runs out raises 3260.
+// workstation's pass holds the turn, or another workstation or program holds
+// rows or locks the pass writes, `keepWaiting` is asked each time a wait ran
+// out (a moment at a time, the pass undone each time and made again whole):
+// true waits on, false gives up with the engine's 3260 and stores nothing.
+// Without it the first wait that runs out (the engine's wait) raises 3260.
 ReceivingOutcome receiveScannedRows(dao::Database& data, const ReceivingOrder& order, const ReceivingModel& model,
                                     int layout, const QList<ScanRow>& rows, const QDate& enteredOn,
                                     const std::function<bool()>& keepWaiting = {});

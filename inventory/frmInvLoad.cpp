@@ -31,8 +31,9 @@ enum ModelListColumn { ModelNumberColumn, ModelDescColumn, ProductTypeCodeColumn
 
 QString waitingText()
 {
-    return QStringLiteral("Another workstation is receiving inventory, or saving, and holds what this receiving "
-                          "needs. Your scans are stored as soon as it has finished.\n\n"
+    return QStringLiteral("Another workstation is receiving inventory or saving, or another program is at work on "
+                          "the inventory, and holds what this receiving needs. Your scans are stored as soon as it "
+                          "has finished.\n\n"
                           "Cancel stops waiting: the scans stay in the window, unsaved.");
 }
 

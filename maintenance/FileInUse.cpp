@@ -29,10 +29,25 @@ void refuseWhileServerConnected(const dao::server::Settings& settings)
 {
     const QList<RosterEntry> others = ServerRoster::entries(settings, kLockWaitMs);
     if (others.isEmpty()) { return; }
+    // Each by the user ID of the person the program logged on as (or the
+    // other program's name), then the computer and its account.
+    QStringList who;
+    for (const RosterEntry& other : others) {
+        QString line = other.programUser.isEmpty()
+                           ? QStringLiteral("%1 (%2)").arg(other.workstation, other.loginName)
+                           : QStringLiteral("%1 at %2 (%3)").arg(other.programUser, other.workstation, other.loginName);
+        if (other.started.isValid()) {
+            line += QStringLiteral(" since ") + other.started.toString(QStringLiteral("MM/dd/yyyy hh:mm"));
+        }
+        who << line;
+    }
     throw AppError(kFileInUse, QStringLiteral("DAO.DBEngine"),
-                   QStringLiteral("Could not use the shop's database %1; other workstations are connected to it:\n%2\n"
-                                  "Please have all users exit the program.")
-                       .arg(settings.describe(), DataFolderRoster::describe(others)));
+                   QStringLiteral("Could not use the shop's database \"%1\" on its server %2:%3; others are logged "
+                                  "in to it:\n%4\nPlease have them exit the program, then try again. Nothing was "
+                                  "changed.")
+                       .arg(settings.database, settings.host)
+                       .arg(settings.port)
+                       .arg(who.join(u'\n')));
 }
 
 } // namespace maintenance

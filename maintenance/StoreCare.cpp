@@ -2,6 +2,7 @@
 
 #include "maintenance/CompactDatabase.h"
 #include "maintenance/DataFolderArchive.h"
+#include "maintenance/FileInUse.h"
 #include "maintenance/ServerArchive.h"
 #include "maintenance/ServerCompact.h"
 #include "core/ShopServer.h"
@@ -110,6 +111,9 @@ void ServerCare::backup(const QString&, const QString& archivePath, const DataPr
 
 std::unique_ptr<DataRestore> ServerCare::restore(const QString& archivePath) const
 {
+    // Nobody else may work on what a restore replaces: those who do are
+    // named before the owner's password is asked for nothing.
+    refuseWhileServerConnected(settings());
     // The restore makes the shop's tables again, which only its owner may.
     return std::make_unique<ServerSchemasRestore>(
         ownerForTheWholeShop(QStringLiteral("A restore replaces the shop's data on its server, which only the shop's "
@@ -119,6 +123,7 @@ std::unique_ptr<DataRestore> ServerCare::restore(const QString& archivePath) con
 
 void ServerCare::compact(const QString& database) const
 {
+    refuseWhileServerConnected(settings());
     // The tables rebuilt and their indexes made again are the owner's.
     const dao::server::Settings owner =
         ownerForTheWholeShop(QStringLiteral("A repair rebuilds the shop's tables on its server, which only the shop's "

@@ -12,9 +12,11 @@
 #include "core/controls/ServerSettingsBox.h"
 #include "core/controls/UpperCaseValidator.h"
 #include "core/LoginText.h"
+#include "core/ServerRoster.h"
 #include "maintenance/ReopenDatabases.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/postgres/PostgresStore.h"
+#include "platform/dao/postgres/ServerRoles.h"
 #include "platform/dao/postgres/ServerLogon.h"
 #include "platform/dao/Transaction.h"
 #include "platform/runtime/AppError.h"
@@ -56,6 +58,15 @@ std::optional<QString> typedPassword(QWidget* parent, const QString& label)
     return dialog.textValue();
 }
 
+// The password of the login the server keeps, as the login takes it; none
+// when cancelled.
+std::optional<QString> askKeptPassword(QWidget* parent, const QString& userID)
+{
+    return typedPassword(parent, QStringLiteral("The shop's server had the login of %1 before this move: it keeps its "
+                                                "password there. Type the password of %1 on the shop's server:")
+                                     .arg(userID));
+}
+
 // The password typed twice, the same both times; none when cancelled.
 std::optional<QString> askPassword(QWidget* parent, const QString& userID)
 {
@@ -71,6 +82,17 @@ std::optional<QString> askPassword(QWidget* parent, const QString& userID)
         MsgBox(QStringLiteral("The two passwords are not the same, or empty. Please type them again."),
                MsgButtons::OKOnly | MsgButtons::Information, kTitle);
     }
+}
+
+// Whether the shop's server has the login of `userID` already, as a second
+// move finds it: the move keeps it, with its password.
+bool serverHasLogin(const dao::server::Settings& server, const QString& userID)
+{
+    if (userID.isEmpty()) { return false; }
+    ServerCall call(server);
+    return !call.column("SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = $1",
+                        {dao::server::shopRoleName(server.database, dao::server::RoleKind::Login, userID).toUtf8()})
+                .isEmpty();
 }
 
 QTableWidgetItem* cell(const QString& text, bool number = false)
@@ -230,13 +252,36 @@ void frmMoveToServer::showCounts(const QList<MovedTable>& counts)
     m_lblTable->setText(QStringLiteral("Every table has on the server the rows it has in the folder."));
 }
 
-std::optional<std::pair<QString, QString>> frmMoveToServer::serverLogin(const dao::server::Settings& server)
+std::optional<std::pair<QString, QString>> frmMoveToServer::serverLogin(const dao::server::Settings& server, bool kept)
 {
     const QString userID = gsUserID;
-    std::optional<QString> password;
-    if (!userID.isEmpty()) { password = g_passwordAsker ? g_passwordAsker(userID) : askPassword(this, userID); }
-    // The password he logs in with from now on, as the login takes it.
-    if (password) { password = loginText::password(*password); }
+    const PasswordQuestion question = kept ? PasswordQuestion::KeptOnServer : PasswordQuestion::Choose;
+    const auto ask = [&]() -> std::optional<QString> {
+        if (userID.isEmpty()) { return std::nullopt; }
+        std::optional<QString> typed = g_passwordAsker ? g_passwordAsker(userID, question)
+                                       : kept          ? askKeptPassword(this, userID)
+                                                       : askPassword(this, userID);
+        // The password he logs in with from now on, as the login takes it.
+        if (typed) { typed = loginText::password(*typed); }
+        return typed;
+    };
+    std::optional<QString> password = ask();
+    // His login kept its password on the server: it is tried there, and
+    // asked again until the server takes it (or he cancels).
+    while (kept && password) {
+        dao::server::LogonFailure failure = dao::server::LogonFailure::Other;
+        try {
+            dao::server::checkLogon(dao::server::personalSettings(server, userID, *password), &failure);
+            return std::pair{userID, *password};
+        } catch (const AppError& error) {
+            if (failure != dao::server::LogonFailure::Refused) { throw; }
+        }
+        MsgBox(QStringLiteral("The shop's server does not take that password for %1. Type the password %1 has on the "
+                              "shop's server (the manager gives a new one in the user maintenance there).")
+                   .arg(userID),
+               MsgButtons::OKOnly | MsgButtons::Exclamation, kTitle);
+        password = ask();
+    }
     if (!password) {
         // A second move keeps the logins of the folder's users, with the
         // passwords given on the server.
@@ -282,6 +327,8 @@ void frmMoveToServer::cmdMove_Click()
         }
         if (!DatabaseReopen::notifier().settleUnsavedWork()) { return; }
 
+        // Looked for before the move: the move keeps such a login.
+        const bool keptLogin = serverHasLogin(server, gsUserID);
         m_cmdMove->setEnabled(false);
         m_grdCounts->setRowCount(0);
         // Who works on the server from now on, and his password there.
@@ -303,7 +350,7 @@ void frmMoveToServer::cmdMove_Click()
                            MsgButtons::YesNo | MsgButtons::Question, kTitle)
                     == MsgAnswer::Yes) {
                     try {
-                        login = serverLogin(server);
+                        login = serverLogin(server, keptLogin);
                     } catch (const AppError& error) {
                         // The data is moved: only the switch to the server is not made.
                         ShowErrorBox(procedure, error);

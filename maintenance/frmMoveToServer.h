@@ -35,11 +35,15 @@ public:
     // Preferences does (the program's start-up installs it).
     using ServerSwitch = std::function<void(const dao::server::Settings& server)>;
     static void setServerSwitch(ServerSwitch change);
-    // Asks the person who moved the data for his password on the shop's
-    // server (typed twice), where each person logs on as himself and a
-    // folder's passwords cannot come along: the password, or none when the
-    // person cancelled. The program shows a dialog; a test answers for it.
-    using PasswordAsker = std::function<std::optional<QString>(const QString& userID)>;
+    // What the person who moved the data is asked for his password on the
+    // shop's server, where each person logs on as himself and a folder's
+    // passwords cannot come along: to choose one (typed twice), where his
+    // login is new; or the one it has, where the server had his login before
+    // the move (a second move), which keeps its password.
+    enum class PasswordQuestion { Choose, KeptOnServer };
+    // Asks it: the password, or none when the person cancelled. The program
+    // shows a dialog; a test answers for it.
+    using PasswordAsker = std::function<std::optional<QString>(const QString& userID, PasswordQuestion question)>;
     static void setPasswordAsker(PasswordAsker ask);
 
     QLabel* txtDirectory() const { return m_txtDirectory; }
@@ -64,8 +68,10 @@ private:
     bool logOn();
     // After a move, before the workstation works on the server: the person
     // logged in (gsUserID) chooses his password there, given to his login
-    // over `server` (the role that moved the data). None when he declined.
-    std::optional<std::pair<QString, QString>> serverLogin(const dao::server::Settings& server);
+    // over `server` (the role that moved the data); where his login was on
+    // the server before the move (`kept`), he types the password it keeps,
+    // tried there. None when he declined.
+    std::optional<std::pair<QString, QString>> serverLogin(const dao::server::Settings& server, bool kept);
     void showCounts(const QList<MovedTable>& counts);
     void showProgress(const QString& stage, int done, int total);
 

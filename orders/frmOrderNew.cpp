@@ -343,6 +343,16 @@ void frmOrderNew::showOrderState()
     setWindowTitle(kCaption + QStringLiteral(" - Order ") + order + QStringLiteral(", saved"));
 }
 
+void frmOrderNew::saveFailed()
+{
+    // A new order that was not saved says so already; a stored one says
+    // that what is shown is not what is stored.
+    if (PushedButton() == 0) { return; }
+    const QString order = txtOrderNum->text().trimmed();
+    lblOrderState->setText(QStringLiteral("Order %1: changes not saved").arg(order));
+    setWindowTitle(kCaption + QStringLiteral(" - Order ") + order + QStringLiteral(", changes not saved"));
+}
+
 bool frmOrderNew::PostLoad(std::shared_ptr<dao::Recordset>& rsIn)
 {
     const bool stored = PushedButton() == 1;

@@ -132,7 +132,8 @@ public Q_SLOTS:
 
 public:
     QLabel* lblOrderNum = nullptr;
-    // "New order, not saved yet" or "Saved order <number>".
+    // "New order, not saved yet" or "Saved order <number>"; after a save of a
+    // stored order that failed, "Order <number>: changes not saved".
     QLabel* lblOrderState = nullptr;
     QLineEdit* txtOrderNum = nullptr;
     QLineEdit* txtLocationNum = nullptr;
@@ -146,6 +147,7 @@ protected:
     void windowActivated() override;
     // Yes to the question on closing: a new order is saved as "Sa&ve" saves it.
     bool saveOnClosing() override;
+    void saveFailed() override;
     // The order's lines and lists go with the databases and come back with them.
     void databasesClosing() override;
     void databasesReopened() override;

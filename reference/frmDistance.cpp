@@ -1,5 +1,6 @@
 #include "reference/frmDistance.h"
 
+#include "core/DatabaseReopen.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
 #include "core/RequireDatabase.h"
@@ -102,6 +103,15 @@ frmDistance::frmDistance(QWidget* parent) : QWidget(parent)
     connect(cmdCalculateDistance, &QPushButton::clicked, this, [this] { cmdCalculateDistance_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { windowFrame(*this).close(); });
+    // The zip codes within the radius are read as the grid scrolls: they are
+    // let go while the databases are closed for a re-open, and found again.
+    connect(&DatabaseReopen::notifier(), &DatabaseReopen::closing, this, [this] {
+        m_radiusFoundBeforeReopen = m_radiusModel->recordset() != nullptr;
+        m_radiusModel->setRecordset(nullptr);
+    });
+    connect(&DatabaseReopen::notifier(), &DatabaseReopen::reopened, this, [this] {
+        if (std::exchange(m_radiusFoundBeforeReopen, false)) { Command2_Click(); }
+    });
     resize(760, 400);
 }
 
@@ -229,7 +239,7 @@ void frmDistance::setDataDatabase(std::shared_ptr<dao::Database> db) { m_db = st
 
 std::shared_ptr<dao::Database> frmDistance::dataDatabase() const
 {
-    return ownOrOpenDataDatabase(m_db);
+    return ownOrOpenDataDatabase(m_db.get());
 }
 
 void frmDistance::showEvent(QShowEvent* event)

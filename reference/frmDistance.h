@@ -8,6 +8,7 @@
 // empties it, and a calculation that cannot be made (a city not in the list,
 // a row without coordinates) empties it and says why.
 
+#include "core/RequireDatabase.h"
 #include "core/calculators/Distance.h"
 
 #include <QtWidgets/QWidget>
@@ -90,8 +91,11 @@ private:
     bool cityFound(const CityBoxes& boxes);
 
     Distance m_distance;
-    std::shared_ptr<dao::Database> m_db;
+    GivenDatabase m_db;
     dao::RecordsetModel* m_radiusModel = nullptr;
+    // Zip codes were found when the databases closed for a re-open: they
+    // are found again once they are open.
+    bool m_radiusFoundBeforeReopen = false;
     CityBoxes m_start;
     CityBoxes m_destination;
     bool m_loaded = false;

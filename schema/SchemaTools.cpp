@@ -384,13 +384,19 @@ bool upgradedAsOwner(clsData& data, dao::Database& system, const StepTable& step
 {
     const dao::server::Settings* person = data.serverSettings();
     if (!person) { return false; }
-    const std::optional<dao::server::Settings> owner = shopServer::ownerLogin(*person, system);
-    if (owner && owner->role == person->role) { return false; }
     const auto endWith = [](const QString& text) {
         MsgBox(QStringLiteral("A New Executable has been installed, the Database needs to be updated.\n\n") + text,
                MsgButtons::Information, QStringLiteral("Update Attempt Failed!"));
         EndProgram();
     };
+    std::optional<dao::server::Settings> owner;
+    try {
+        owner = shopServer::ownerLogin(*person, system);
+    } catch (const AppError& error) {
+        if (error.number() != dao::server::kLogonFailed) { throw; }
+        endWith(QStringLiteral("The shop's server refused the shop's owner:\n\n") + error.description());
+    }
+    if (owner && owner->role == person->role) { return false; }
     if (!owner) {
         endWith(QStringLiteral("Only the shop's owner may update the shop's data on its server. Start the system again "
                                "when the owner's password can be typed."));

@@ -11,8 +11,8 @@ std::unique_ptr<QInputDialog> ownerPasswordBox(QWidget* parent, const QString& o
     box->setInputMode(QInputDialog::TextInput);
     box->setTextEchoMode(QLineEdit::Password);
     box->setLabelText(QStringLiteral("This work reaches the whole of the shop's data in the database \"%1\" (bringing it "
-                                     "to a new version, backing it up, restoring or repairing it), which only the shop's "
-                                     "owner may do.\n\nThe password of the role %2:")
+                                     "to a new version, backing it up, restoring or repairing it, changing its tables), "
+                                     "which only the shop's owner may do.\n\nThe password of the role %2:")
                           .arg(database, ownerRole));
     // The explanation is one long line: unwrapped, it made the box wider than the main window.
     if (auto* label = box->findChild<QLabel*>()) { label->setWordWrap(true); }

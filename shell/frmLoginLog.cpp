@@ -1,5 +1,6 @@
 #include "shell/frmLoginLog.h"
 
+#include "core/DatabaseReopen.h"
 #include "core/Globals.h"
 #include "core/ListingWindows.h"
 #include "core/MessageBoxes.h"
@@ -93,6 +94,18 @@ frmLoginLog::frmLoginLog(QWidget* parent)
     layout->addWidget(heading);
     layout->addWidget(m_grid, 1);
     layout->addLayout(bottom);
+
+    // The databases closed and opened again (a restore, Set Preferences):
+    // the sessions are let go, and read from the log then open.
+    connect(&DatabaseReopen::notifier(), &DatabaseReopen::closing, this, [this] {
+        m_model->setRecordset(nullptr);
+        m_rs.reset();
+    });
+    connect(&DatabaseReopen::notifier(), &DatabaseReopen::reopened, this, [this] {
+        if (!m_loaded) { return; }
+        Form_Load();
+        Form_Activate();
+    });
     // 7000 by 5000 twips: below it the layout no longer shrinks.
     setMinimumSize(466, 333);
     resize(640, 420);

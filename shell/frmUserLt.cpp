@@ -1,5 +1,6 @@
 #include "shell/frmUserLt.h"
 
+#include "core/DatabaseReopen.h"
 #include "core/RequireDatabase.h"
 #include "core/Globals.h"
 #include "core/MessageBoxes.h"
@@ -99,6 +100,22 @@ frmUserLt::frmUserLt(QWidget* parent) : QWidget(parent)
     connect(m_cmdDelete, &QPushButton::clicked, this, &frmUserLt::cmdDelete_Click);
     connect(m_cmdClose, &QPushButton::clicked, this, &frmUserLt::cmdClose_Click);
     connect(m_grid, &QTableView::doubleClicked, this, &frmUserLt::cmdEdit_Click);
+    // The databases closed and opened again (a restore, Set Preferences):
+    // the rows are let go, and read again, with the rights of the user's row
+    // as the data opened then holds it, the same user chosen.
+    connect(&DatabaseReopen::notifier(), &DatabaseReopen::closing, this, [this] {
+        const std::optional<users::UserKey> chosen = currentKey();
+        m_chosenBeforeReopen = chosen ? std::make_unique<users::UserKey>(*chosen) : nullptr;
+        m_model->setRecordset(nullptr);
+    });
+    connect(&DatabaseReopen::notifier(), &DatabaseReopen::reopened, this, [this] {
+        if (!m_loaded) { return; }
+        run("Form_Activate", [this] {
+            readRights();
+            showRows();
+            if (m_chosenBeforeReopen) { selectRow(*m_chosenBeforeReopen); }
+        });
+    });
 }
 
 frmUserLt::~frmUserLt() = default;
@@ -137,15 +154,23 @@ void frmUserLt::Form_Load()
     m_cmdAdd->setEnabled(false);
     m_cmdDelete->setEnabled(false);
     run("Form_Load", [this] {
-        const auto system = systemDatabase();
-        const std::optional<QVariantMap> own = accountsOf(*system).read(ownKey());
-        if (!own) { dao::raise(dao::Err::NoCurrentRecord); }
-        const QVariant userSetup = own->value(QStringLiteral("MODUSERSETUP"));
-        m_userSetup = userSetup.isValid() && !vb::IsNull(userSetup) && vb::CBool(userSetup);
-        m_cmdAdd->setEnabled(m_userSetup);
-        m_cmdDelete->setEnabled(m_userSetup);
+        readRights();
         showRows();
     });
+}
+
+void frmUserLt::readRights()
+{
+    m_userSetup = false;
+    m_cmdAdd->setEnabled(false);
+    m_cmdDelete->setEnabled(false);
+    const auto system = systemDatabase();
+    const std::optional<QVariantMap> own = accountsOf(*system).read(ownKey());
+    if (!own) { dao::raise(dao::Err::NoCurrentRecord); }
+    const QVariant userSetup = own->value(QStringLiteral("MODUSERSETUP"));
+    m_userSetup = userSetup.isValid() && !vb::IsNull(userSetup) && vb::CBool(userSetup);
+    m_cmdAdd->setEnabled(m_userSetup);
+    m_cmdDelete->setEnabled(m_userSetup);
 }
 
 void frmUserLt::showRows()

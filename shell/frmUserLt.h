@@ -12,6 +12,7 @@
 
 #include <QtWidgets/QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QPushButton;
@@ -54,6 +55,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Whether the user logged in holds User Setup, as his row says now: the
+    // commands that change users follow it.
+    void readRights();
     void showRows();
     // The grid's current row, or nothing when the listing is empty.
     std::optional<users::UserKey> currentKey() const;
@@ -68,6 +72,8 @@ private:
     QPushButton* m_cmdEdit = nullptr;
     QPushButton* m_cmdDelete = nullptr;
     QPushButton* m_cmdClose = nullptr;
+    // The user chosen when the databases closed for a re-open.
+    std::unique_ptr<users::UserKey> m_chosenBeforeReopen;
     bool m_userSetup = false;
     bool m_loaded = false;
     bool m_placed = false;

@@ -184,12 +184,12 @@ void EntryWindow::setDataDatabase(std::shared_ptr<dao::Database> db) { m_db = st
 
 std::shared_ptr<dao::Database> EntryWindow::dataDatabase() const
 {
-    return ownOrOpenDataDatabase(m_db);
+    return ownOrOpenDataDatabase(m_db.get());
 }
 
 std::shared_ptr<dao::Database> EntryWindow::database() const
 {
-    return requireDataDatabase(m_db, m_settings.windowName);
+    return requireDataDatabase(m_db.get(), m_settings.windowName);
 }
 
 bool EntryWindow::guarded(const QString& procedure, const std::function<void()>& action, bool wait)
@@ -447,6 +447,9 @@ bool EntryWindow::saveRecord()
         ShowErrorBox(m_settings.windowName + QStringLiteral(".cmdNew_Click"), e);
     }
     showKeyBoxLocked();
+    // Whatever said why (a check of the window's, the record-entry
+    // framework's box, the error box), nothing of this save is stored.
+    if (!saved) { saveFailed(); }
     // The listings of such rows show them as stored when the person comes back.
     if (saved) { Q_EMIT savedRows().rowSaved(m_settings.windowName); }
     return saved;
@@ -518,9 +521,14 @@ void EntryWindow::databasesReopened()
         if (m_pushedButton != 0) {
             const auto rs = db->OpenRecordset(rowSql(), dao::dbOpenSnapshot, 0, rowParameters());
             if (rs->BOF() && rs->EOF_()) {
-                // The row belongs to the folder that was closed.
+                // The row belongs to the data that was closed: the window
+                // goes, saying so.
                 m_leftWithFolder = true;
+                const QString shown = windowTitle();
                 TemplateWindow::closeWithFrame(*this);
+                MsgBox(QStringLiteral("The window \"%1\" was closed: the data opened again has no such record.")
+                           .arg(shown),
+                       MsgButtons::OKOnly | MsgButtons::Information, QStringLiteral("Data Opened Again"));
                 return;
             }
             Display();

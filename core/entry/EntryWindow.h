@@ -23,6 +23,7 @@
 // closing the window with its frame; Tab in the order of the layout, labels
 // linked to their boxes; the place and size the window had when it last closed.
 
+#include "core/RequireDatabase.h"
 #include "core/entry/IDAOEntryForm.h"
 #include "core/entry/KeyKind.h"
 
@@ -188,6 +189,10 @@ protected:
     // its transaction: the window's checks of its own state that may say why
     // nothing is saved; false saves nothing.
     virtual bool readyToSave() { return true; }
+    // A save (saveRecord) ended without storing the row: refused by a check,
+    // by the store, or failed; a box said why, and the window keeps what the
+    // person typed.
+    virtual void saveFailed() {}
     // The save that "Yes" to the question on closing runs; true when the row
     // was written. The template's save unless the window saves its own way.
     virtual bool saveOnClosing() { return saveRecord(); }
@@ -224,7 +229,7 @@ private:
 
     Settings m_settings;
     std::unique_ptr<clsDAOEntry> m_entry;
-    std::shared_ptr<dao::Database> m_db;
+    GivenDatabase m_db;
     qint16 m_pushedButton = 0;
     bool m_placed = false;
     bool m_leftWithFolder = false;

@@ -259,7 +259,7 @@ void ListingWindow::setDataDatabase(std::shared_ptr<dao::Database> db) { m_db = 
 
 std::shared_ptr<dao::Database> ListingWindow::dataDatabase() const
 {
-    return ownOrOpenDataDatabase(m_db);
+    return ownOrOpenDataDatabase(m_db.get());
 }
 
 std::shared_ptr<dao::Recordset> ListingWindow::recordset() const { return m_model->recordset(); }
@@ -402,7 +402,7 @@ void ListingWindow::ensureListingIndex()
 
 std::shared_ptr<dao::Database> ListingWindow::database() const
 {
-    return requireDataDatabase(m_db, m_settings.windowName);
+    return requireDataDatabase(m_db.get(), m_settings.windowName);
 }
 
 void ListingWindow::showRows(const QString& sql)
@@ -549,7 +549,7 @@ void ListingWindow::cmdAdd_Click()
     try {
         const QVariantMap properties = newRowProperties();
         m_lastPushedButton = 0;
-        const std::shared_ptr<dao::Database> db = m_db;
+        const std::shared_ptr<dao::Database> db = m_db.get();
         windowOpeners().openNew(m_settings.entryWindow, properties, [this, db](QWidget& window) {
             if (auto* entry = qobject_cast<EntryWindow*>(&window); entry && db) { entry->setDataDatabase(db); }
             displayEntryWindow(window, true);
@@ -571,7 +571,7 @@ void ListingWindow::cmdEdit_Click()
         }
         properties.insert(QStringLiteral("PushedButton"), 1);
         m_lastPushedButton = 1;
-        const std::shared_ptr<dao::Database> db = m_db;
+        const std::shared_ptr<dao::Database> db = m_db.get();
         windowOpeners().openNew(m_settings.entryWindow, properties, [this, db](QWidget& window) {
             if (auto* entry = qobject_cast<EntryWindow*>(&window); entry && db) { entry->setDataDatabase(db); }
             displayEntryWindow(window, false);

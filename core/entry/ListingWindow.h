@@ -20,6 +20,7 @@
 // time only where there is one) and, where a listing shows every field, none
 // of the replication bookkeeping (UniqueGUID, InMaster, DateLastChanged).
 
+#include "core/RequireDatabase.h"
 #include "core/entry/KeyKind.h"
 
 #include <QtCore/QList>
@@ -195,7 +196,7 @@ private:
     class GridModel;
 
     Settings m_settings;
-    std::shared_ptr<dao::Database> m_db;
+    GivenDatabase m_db;
     GridModel* m_gridModel = nullptr;
     dao::RecordsetModel* m_model = nullptr;
     QTableView* m_grid = nullptr;

@@ -6,6 +6,7 @@
 // another workstation's receiving holds the inventory.
 
 #include "core/Globals.h"
+#include "core/SqlLiterals.h"
 #include "core/clsData.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
@@ -291,6 +292,25 @@ TEST_P(ReceivingWhileAnotherReceives, CancelKeepsTheScansInTheWindowUnsaved)
     messages.clear();
     w->cmdAccept->click();
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("3"));
+}
+
+// What holds the rows the receiving writes need not be another receiving: a
+// long piece of work of another workstation or program (here a console
+// session, as the shop's owner) holding the counter of the units' numbers.
+// The window waits for it the same way, and stores every scan once it lets go.
+TEST_P(ReceivingWhileAnotherReceives, TheWindowWaitsTheSameWayWhateverHoldsTheRows)
+{
+    auto w = receivingWindow();
+    // The counter's row is there, and held.
+    GetNextID(other->db(), QStringLiteral("tblUniqueID"), QStringLiteral("ItemNum"));
+    held.emplace(other->db());
+    other->execute(QStringLiteral("UPDATE tblUniqueID SET LastID = LastID WHERE UniqueIDCode = 'ItemNum'"));
+    meanwhile(6 * kWaitMs, [this](QProgressDialog&) { held->commit(); });
+    w->cmdAccept->click();
+    EXPECT_TRUE(seen.startsWith(QStringLiteral("Another workstation is receiving inventory"))) << seen.toStdString();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
     EXPECT_EQ(stored(), QStringLiteral("3"));
 }
 

@@ -792,9 +792,10 @@ protected:
         // password on the server when asked.
         store.addUser(QStringLiteral("MOVER"), QStringLiteral("FOLDER-PW"), 1, moverRights());
         gsUserID = QStringLiteral("MOVER");
-        frmMoveToServer::setPasswordAsker([this](const QString& userID) {
+        frmMoveToServer::setPasswordAsker([this](const QString& userID, frmMoveToServer::PasswordQuestion question) {
             askedFor << userID;
-            return serverPassword;
+            questions << question;
+            return question == frmMoveToServer::PasswordQuestion::Choose ? serverPassword : std::nullopt;
         });
     }
     static UserRights moverRights()
@@ -818,6 +819,8 @@ protected:
     }
     QString switchedTo;
     QStringList askedFor;
+    QList<frmMoveToServer::PasswordQuestion> questions;
+    // What the mover answers when asked to choose his password.
     std::optional<QString> serverPassword = QStringLiteral("SERVER-PW");
     // The server's place as a workstation keeps it: no role.
     QString placeKept() const
@@ -864,6 +867,51 @@ TEST_F(MoveWindow, MovesTheOpenFolderShowsEveryCountAndSwitchesToTheServer)
     EXPECT_THROW(dao::server::checkLogon(
                      dao::server::personalSettings(settings, QStringLiteral("MOVER"), QStringLiteral("FOLDER-PW"))),
                  AppError);
+}
+
+// A second move: the server had the mover's login, which the move keeps
+// with its password. Switching the workstation asks him that password, tried
+// on the server (again after a wrong one), not to choose one anew; the other
+// users' logins keep theirs.
+TEST_F(MoveWindow, AfterASecondMoveTheMoverLogsOnWithThePasswordHisLoginKept)
+{
+    ScopedScriptedMessages messages;
+    ScopedEndProgramThrows ends;
+    store.addUser(QStringLiteral("CLERK"), QStringLiteral("FOLDER-PW"), 1, {.sales = true});
+    // The first move, and the passwords the mover chose and the manager
+    // gave the clerk on the server; then back on the folder.
+    gclsData.reset();
+    MoveFolderToServer(store.path(), settings);
+    serverUserChanged(settings, QStringLiteral("MOVER"), QStringLiteral("SERVER-PW"));
+    serverUserChanged(settings, QStringLiteral("CLERK"), QStringLiteral("CLERK-PW"));
+    store.open();
+    gsUserID = QStringLiteral("MOVER");
+    frmMoveToServer window;
+    window.show();
+    messages.queueAnswers({MsgAnswer::Yes, MsgAnswer::Yes});
+    messages.queueAnswer(MsgAnswer::OK);
+    int tries = 0;
+    frmMoveToServer::setPasswordAsker([&](const QString& userID, frmMoveToServer::PasswordQuestion question) {
+        askedFor << userID;
+        questions << question;
+        // He will not choose a password anew: he knows his, and mistypes it first.
+        if (question == frmMoveToServer::PasswordQuestion::Choose) { return std::optional<QString>(); }
+        return std::optional<QString>(++tries == 1 ? QStringLiteral("WRONG-PW") : QStringLiteral("server-pw"));
+    });
+    window.cmdMove()->click();
+    EXPECT_EQ(questions, (QList<frmMoveToServer::PasswordQuestion>{frmMoveToServer::PasswordQuestion::KeptOnServer,
+                                                                  frmMoveToServer::PasswordQuestion::KeptOnServer}));
+    ASSERT_EQ(messages.shown().size(), 3) << messages.last().text.toStdString();
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("does not take that password for MOVER")))
+        << messages.last().text.toStdString();
+    EXPECT_EQ(switchedTo, placeKept());
+    ASSERT_TRUE(gclsData);
+    EXPECT_TRUE(dataOnServer());
+    ASSERT_TRUE(gclsData->dbData());
+    EXPECT_EQ(gclsData->serverSettings()->role,
+              dao::server::shopRoleName(settings.database, dao::server::RoleKind::Login, QStringLiteral("MOVER")));
+    EXPECT_TRUE(logsOnWith(settings, QStringLiteral("MOVER"), QStringLiteral("SERVER-PW")));
+    EXPECT_TRUE(logsOnWith(settings, QStringLiteral("CLERK"), QStringLiteral("CLERK-PW")));
 }
 
 // The mover chooses his password on the server as the login takes every

@@ -12,6 +12,7 @@
 #include "orders/frmCustomerAdd.h"
 #include "orders/frmOrderLst.h"
 #include "orders/frmOrderNew.h"
+#include "schema/ShopGrants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"
@@ -22,6 +23,7 @@
 #include "tests/support/TestStores.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtGui/QFocusEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
@@ -198,6 +200,111 @@ TEST_P(ClerkWindows, AfterTheServerEndedTheClerksSessionsTheListingAndASaveStill
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
     EXPECT_EQ(stored("tblOrderHeader", "FirstName"), QStringLiteral("Cleo"));
     EXPECT_EQ(stored("tblOrderHeader", "CreditCardNumber"), QStringLiteral("4111222233334444"));
+}
+
+// The data opened again (a restore of a backup taken before the order was
+// entered, say) without the order an open order window shows: the window
+// goes, and says why, rather than vanish or show what is not stored.
+TEST_P(ClerkWindows, AnOrderWindowWhoseOrderIsNotInTheDataOpenedAgainClosesSayingSo)
+{
+    QPointer<frmOrderNew> w = openOrder();
+    ASSERT_TRUE(w);
+    store.execute(Data, QStringLiteral("DELETE FROM tblOrderHeader WHERE OrderNum = 700"));
+    StoreFolder::openDataAgain();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+    ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("was closed: the data opened again has no such record")))
+        << messages.last().text.toStdString();
+}
+
+// A save of a stored order that the store refuses stores nothing, and the
+// window says so, and why: it no longer says the order is saved as shown.
+// On the server as the clerk meets it: his Sales right taken away in the user
+// maintenance while the window is open, or his login locked out and his
+// sessions ended from the server's console, or his user deleted (which ends
+// his sessions); on a folder, a refused write.
+// Once the refusal is lifted the same window saves.
+TEST_P(ClerkWindows, ARefusedSaveSaysThatNothingWasSavedAndWhy)
+{
+    const QString login =
+        dao::server::shopRoleName(store.server().database, dao::server::RoleKind::Login, QStringLiteral("CLERK"));
+    const auto owner = [this](const QString& sql) {
+        ASSERT_EQ(PgCluster::instance()->runAsOwner(store.server().database, sql), QString());
+    };
+    // The user maintenance as the manager uses it: the row's right, and the login with it.
+    const auto setSalesRight = [this](bool held) {
+        store.execute(System, QStringLiteral("UPDATE Users SET modSales = %1 WHERE UserID = 'CLERK'").arg(held ? -1 : 0));
+        const auto system = store.openDatabase(System);
+        schema::userLoginChanged(*system, QStringLiteral("CLERK"));
+        system->Close();
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> refuse;
+        std::function<void()> allow;
+        QStringList said;  // words the box says
+    };
+    QList<Way> ways;
+    if (GetParam() == Store::Server) {
+        ways = {
+            {"right taken away", [&] { setSalesRight(false); }, [&] { setSalesRight(true); },
+             {QStringLiteral("You may not change the rows of"), QStringLiteral("the rights of your user"),
+              QStringLiteral("Nothing was changed")}},
+            {"login locked out",
+             [&] {
+                 owner(QStringLiteral("ALTER ROLE \"%1\" NOLOGIN").arg(login));
+                 endClerksSessions();
+             },
+             [&] { owner(QStringLiteral("ALTER ROLE \"%1\" LOGIN").arg(login)); },
+             {QStringLiteral("does not let it log on again"), QStringLiteral("is locked out"),
+              QStringLiteral("Nothing of the save was made")}},
+            {"user deleted",
+             [&] {
+                 store.execute(System, QStringLiteral("DELETE FROM Users WHERE UserID = 'CLERK'"));
+                 const auto system = store.openDatabase(System);
+                 schema::userLoginChanged(*system, QStringLiteral("CLERK"));
+                 system->Close();
+             },
+             [&] { store.addUser(QStringLiteral("CLERK"), QStringLiteral("CLERKPW"), 1, {.sales = true}); },
+             {QStringLiteral("no longer takes the login"), QStringLiteral("the user was deleted"),
+              QStringLiteral("Nothing of the save was made")}},
+        };
+    } else {
+        ways = {{"write refused", [&] { store.refuseUpdates(Data, QStringLiteral("tblOrderHeader")); },
+                 [&] { store.allowUpdates(Data, QStringLiteral("tblOrderHeader")); }, {}}};
+    }
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        messages.clear();
+        frmOrderNew* w = openOrder();
+        ASSERT_TRUE(w);
+        ASSERT_EQ(w->lblOrderState->text(), QStringLiteral("Saved order 700"));
+        const QString before = stored("tblOrderHeader", "FirstName");
+        w->customerPage().txtFirstName->setText(QString::fromLatin1(way.name).section(u' ', 0, 0));
+        const QString typed = w->customerPage().txtFirstName->text();
+        way.refuse();
+        w->cmdNew()->click();
+        ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+        const QString box = messages.last().text;
+        EXPECT_TRUE(box.startsWith(QStringLiteral("Error Occurred in Procedure:  "))) << box.toStdString();
+        for (const QString& words : way.said) { EXPECT_TRUE(box.contains(words)) << box.toStdString(); }
+        for (const char* raw : {"once the server answers", "permission denied", "FATAL", "ERROR:"}) {
+            EXPECT_FALSE(box.contains(QLatin1String(raw))) << box.toStdString();
+        }
+        EXPECT_EQ(w->lblOrderState->text(), QStringLiteral("Order 700: changes not saved"));
+        EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("changes not saved"))) << w->windowTitle().toStdString();
+        EXPECT_EQ(w->customerPage().txtFirstName->text(), typed);
+        EXPECT_EQ(stored("tblOrderHeader", "FirstName"), before);
+
+        way.allow();
+        messages.clear();
+        w->cmdNew()->click();
+        EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+        EXPECT_EQ(w->lblOrderState->text(), QStringLiteral("Saved order 700"));
+        EXPECT_EQ(stored("tblOrderHeader", "FirstName"), typed);
+        w->close();
+    }
 }
 
 } // namespace

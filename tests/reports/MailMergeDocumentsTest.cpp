@@ -115,6 +115,27 @@ TEST_P(MailMergeDocuments, TheListHoldsTheKnownModulesDocumentsAndTheEntryWindow
     EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
 }
 
+// The databases closed and opened again while the listing stands open, as
+// Set Preferences' OK and a restore do: the listing reads its documents again
+// from the system database open then, and Modify still hands on the row.
+TEST_P(MailMergeDocuments, TheListingIsReadAgainWhenTheDatabasesAreOpenedAgain)
+{
+    QStringList before = listed();
+    before.sort();
+    // Where the data is opened again from: the settings, as the start-up left them.
+    shop->nameServerInSettings();
+    StoreFolder::openDataAgain();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    QStringList after = listed();
+    after.sort();
+    EXPECT_EQ(after, before);
+    choose(QStringLiteral("Service.dot"));
+    listing->cmdEdit()->click();
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_EQ(handed[0].value(QStringLiteral("RptName")).toString(), QStringLiteral("Service.dot"));
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+}
+
 TEST_P(MailMergeDocuments, DeleteAsksForTheEntryAndThenForTheDocumentFile)
 {
     for (const char* name : {"DishInv.dot", "Service.dot"}) {

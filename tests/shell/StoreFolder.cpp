@@ -4,6 +4,7 @@
 #include "platform/dao/postgres/ServerRoles.h"
 #include "schema/ShopGrants.h"
 
+#include "core/DatabaseReopen.h"
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
 #include "platform/runtime/AppError.h"
@@ -100,6 +101,29 @@ void StoreFolder::nameServerInSettings() const
     m_server.save(settings);
     settings.sync();
     setSharedReportsFolder(path());
+}
+
+bool StoreFolder::logOnAs(const QString& userId, const QString& password) const
+{
+    if (m_store != Store::Server) { return true; }
+    if (!gclsData || !gclsData->logOnAs(userId, password)) { return false; }
+    dao::server::Settings kept = m_server;
+    kept.role.clear();
+    kept.password.clear();
+    QSettings settings;
+    kept.save(settings);
+    settings.sync();
+    return true;
+}
+
+void StoreFolder::openDataAgain()
+{
+    DatabaseReopen::notifier().run([] {
+        const QString type = gclsData->DBType();
+        const QString path = gclsData->DBPath();
+        gclsData.reset();
+        reopenGlobalData(type, path);
+    });
 }
 
 void StoreFolder::nameInSettings() const

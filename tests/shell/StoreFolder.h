@@ -38,6 +38,15 @@ public:
     // On the server: puts the shop's server and its shared reports folder
     // (this folder) into the settings, as Set Preferences leaves them.
     void nameServerInSettings() const;
+    // On the server: logs the open global data object on as the user, and
+    // names the server in the settings without a role, as a workstation
+    // keeps it, so that the data opened again opens as that person. Nothing
+    // on a folder. False when the server refused the login.
+    bool logOnAs(const QString& userId, const QString& password) const;
+    // Closes the program's databases and opens them again from where they
+    // were, the open windows told before and after (core/DatabaseReopen.h),
+    // as a restore and Set Preferences' OK do.
+    static void openDataAgain();
     // Names the store in the settings as a confirmed Set Preferences does:
     // the type "ACCESS" and the folder, or the type "ODBC" and the server.
     void nameInSettings() const;

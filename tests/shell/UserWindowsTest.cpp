@@ -12,12 +12,14 @@
 #include "platform/dao/RecordsetModel.h"
 #include "platform/dao/Workspace.h"
 #include "platform/dao/postgres/ServerRoles.h"
+#include "platform/runtime/DateText.h"
 #include "platform/runtime/MessageService.h"
 #include "shell/LoginSession.h"
 #include "shell/MainMenu.h"
 #include "shell/OrgInfo.h"
 #include "shell/PasswordHash.h"
 #include "shell/ShellWindows.h"
+#include "shell/frmLoginLog.h"
 #include "shell/frmSetupCheckList.h"
 #include "shell/frmUserLt.h"
 #include "shell/frmUsrMn.h"
@@ -357,6 +359,47 @@ TEST_P(UserWindowsTest, TheMenuCommandsOpenTheWindows)
     }
     for (QWidget* w : windowOpeners().openWindows()) { w->close(); }
     windowOpeners().setMdiArea(nullptr);
+}
+
+// The databases closed and opened again while the windows stand open, as a
+// restore and Set Preferences do: the user listing and the login log read
+// their rows again (rather than stand blank and answer Edit with 3420), the
+// same user chosen. On the server as the manager's own login.
+TEST_P(UserWindowsTest, TheShellsListingsAreReadAgainWhenTheDataIsOpenedAgain)
+{
+    ASSERT_TRUE(store.logOnAs(QStringLiteral("MANAGER"), QStringLiteral("MGRPASS")));
+    gsUserID = QStringLiteral("MANAGER");
+    const QDateTime in = DateText::now().addSecs(-600);
+    for (int session : {1, 2}) {
+        store.execute(Data, QStringLiteral("INSERT INTO tblLoginLog (SessionNum, UserName, InTime, LocationNum) "
+                                           "VALUES (%1, 'MANAGER', '%2', 1)")
+                                .arg(session)
+                                .arg(DateText::toCanonical(in)));
+    }
+    frmUserLt users;
+    users.Form_Load();
+    users.tgUserListing()->setCurrentIndex(users.model()->index(1, 0));
+    frmLoginLog log;
+    log.show();
+    ASSERT_EQ(log.rowCount(), 2);
+    ASSERT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+
+    StoreFolder::openDataAgain();
+    ASSERT_TRUE(gclsData && gclsData->dbSystem());
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
+    EXPECT_EQ(gridColumn(users, 0), (QStringList{"CLERK", "CLERK", "FAR", "MANAGER"}));
+    EXPECT_EQ(gridColumn(users, 3), (QStringList{"1", "2", "2", "1"}));
+    EXPECT_TRUE(users.cmdAdd()->isEnabled());
+    script = [](frmUsrMn& w) {
+        EXPECT_EQ(w.UserID(), QStringLiteral("CLERK"));
+        EXPECT_EQ(w.LocationNum(), 2);
+    };
+    users.cmdEdit()->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(log.rowCount(), 2);
+    EXPECT_EQ(log.gridTable()->model()->index(0, 0).data().toString().isEmpty(), false);
+    log.Form_Activate();
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.last().text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, UserWindowsTest, everyStore(), storeName);

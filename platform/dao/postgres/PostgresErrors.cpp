@@ -1,6 +1,7 @@
 // The server's refusals and failed calls in the engine's terms.
 
 #include "platform/dao/postgres/PostgresWire.h"
+#include "platform/dao/StatementGuard.h"
 
 namespace dao::server {
 
@@ -38,6 +39,51 @@ namespace {
     const auto m = quoted.match(detail);
     raise(Err::RelatedRecordRequired,
           m.hasMatch() ? m.captured(1) : QString::fromUtf8(PQresultErrorField(result, PG_DIAG_CONSTRAINT_NAME)));
+}
+
+// What the person's login may not do, in words: the server refuses what a
+// right does not give (taken away in the user maintenance, at once and in
+// windows already open too), and its own words name the object in lower
+// case, in its terms. The engine's number for a want of permission.
+[[noreturn]] void raiseNoRight(const PGresult* result, const QString& sql)
+{
+    const QString primary = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
+    static const QRegularExpression object(
+        QStringLiteral("^(permission denied for|must be owner of|new row violates row-level security policy for) "
+                       "(?:table|view|relation|sequence|schema|function) \"?([^\"\\s]+)"));
+    const QRegularExpressionMatch m = object.match(primary);
+    // The program's own refusals on the server (its functions) are told in
+    // its own words.
+    if (!m.hasMatch()) { raiseWith(Err::NoPermission, primary); }
+    QString name = m.captured(2);
+    // The name as the statement writes it, where it does.
+    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    for (auto it = word.globalMatch(sql); it.hasNext();) {
+        const QString written = it.next().captured(0);
+        if (written.compare(name, Qt::CaseInsensitive) == 0) {
+            name = written;
+            break;
+        }
+    }
+    const QString keyword = sqltext::leadingKeyword(sql).toUpper();
+    QString what = keyword == QLatin1String("INSERT")   ? QStringLiteral("add rows to")
+                   : keyword == QLatin1String("UPDATE") ? QStringLiteral("change the rows of")
+                   : keyword == QLatin1String("DELETE") ? QStringLiteral("delete rows of")
+                   : keyword == QLatin1String("SELECT") || keyword == QLatin1String("WITH")
+                       ? QStringLiteral("read")
+                       : QStringLiteral("do this with");
+    QString rows;
+    if (m.captured(1).startsWith(QLatin1String("must be owner"))) {
+        what = QStringLiteral("change the definition of");
+        rows = QStringLiteral(" (only the shop's owner may)");
+    } else if (m.captured(1).startsWith(QLatin1String("new row"))) {
+        rows = QStringLiteral(" (this row: the rights of your user cover only some rows of it)");
+    }
+    raiseWith(Err::NoPermission,
+              QStringLiteral("You may not %1 '%2'%3: the rights of your user do not give it. A right taken away in "
+                             "the user maintenance is refused at once, in windows already open too. Nothing was "
+                             "changed by it; ask the shop's manager for the right.")
+                  .arg(what, name, rows));
 }
 
 } // namespace
@@ -83,6 +129,7 @@ namespace {
         static const QRegularExpression relation(QStringLiteral("relation \"([^\"]+)\" already exists"));
         raise(Err::ObjectExists, relation.match(message).captured(1));
     }
+    if (state == "42501") { raiseNoRight(result, sql); }
     // The engine reads a name it cannot find as a parameter without a value.
     if (state == "42703") { raise(Err::TooFewParameters, QStringLiteral("1")); }
     if (state == "42803") {

@@ -149,13 +149,19 @@ void PostgresConnection::Conn::reconnect(bool saving)
         const QString why = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
         if (!settings) { raiseWith(kConnectionLost, QStringLiteral("ODBC--connection failed. %1").arg(why)); }
         LogonFailure kind = LogonFailure::Other;
+        const QString refusal = logonFailureText(*settings, why, &kind);
+        // A server that answers and refuses this login now (locked out,
+        // removed): waiting for it changes nothing, and the person is told why.
+        if (const QString refused = loginRefusedText(*settings, kind, saving); !refused.isEmpty()) {
+            raiseWith(kConnectionLost, refused);
+        }
         // Nothing of a save reached the server: it is told so, to be saved again.
         raiseWith(kConnectionLost,
                   QStringLiteral("The connection to the shop's server was lost, and it cannot be made again now%1. %2 "
                                  "The next action tries again.")
                       .arg(saving ? QStringLiteral(": the save was not made, save it again once the server answers")
                                   : QString(),
-                           logonFailureText(*settings, why, &kind)));
+                           refusal));
     }
     // The new session has nothing of the old one's: what it needs is made again.
     beginSession();

@@ -29,6 +29,7 @@ LogonFailure kindOf(const QString& why)
         || (why.contains(QLatin1String("role \"")) && why.contains(QLatin1String("does not exist")))) {
         return LogonFailure::Refused;
     }
+    if (why.contains(QLatin1String("is not permitted to log in"))) { return LogonFailure::Locked; }
     if (why.contains(QLatin1String("database \"")) && why.contains(QLatin1String("does not exist"))) {
         return LogonFailure::NoDatabase;
     }
@@ -143,6 +144,10 @@ QString logonFailureText(const Settings& settings, const QString& why, LogonFail
         }
         return text;
     }
+    case LogonFailure::Locked:
+        return QStringLiteral("The shop's server at %1 does not let the role \"%2\" log on: it is locked out. Ask the "
+                              "shop's manager to let it in again.")
+            .arg(hostAndPort(settings), settings.role);
     case LogonFailure::NoDatabase:
         return QStringLiteral("The shop's server at %1 has no database \"%2\". Check the database name.")
             .arg(hostAndPort(settings), settings.database);
@@ -167,6 +172,26 @@ QString logonFailureText(const Settings& settings, const QString& why, LogonFail
         // libpq's message names the host and the failure, never the secret.
         return QStringLiteral("Cannot log on to the shop's server %1: %2").arg(settings.describe(), why);
     }
+}
+
+QString loginRefusedText(const Settings& settings, LogonFailure kind, bool saving)
+{
+    QString why;
+    QString next;
+    if (kind == LogonFailure::Locked) {
+        why = QStringLiteral("the login \"%1\" is locked out").arg(settings.role);
+        next = QStringLiteral("Ask the shop's manager to let you in again.");
+    } else if (kind == LogonFailure::Refused) {
+        why = QStringLiteral("it no longer takes the login \"%1\" with the password given at the program's login (the "
+                             "user was deleted, or given another password)")
+                  .arg(settings.role);
+        next = QStringLiteral("Ask the shop's manager; with a new password, start the program again and log in with it.");
+    } else {
+        return QString();
+    }
+    return QStringLiteral("The shop's server at %1 ended this workstation's session and does not let it log on again: "
+                          "%2.%3 %4")
+        .arg(hostAndPort(settings), why, saving ? QStringLiteral(" Nothing of the save was made.") : QString(), next);
 }
 
 QByteArray passFileField(const QString& field)

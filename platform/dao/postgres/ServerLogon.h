@@ -14,6 +14,7 @@ struct Settings;
 enum class LogonFailure {
     Unreachable,   // nothing answers at the address and port
     Refused,       // the role or its secret was refused
+    Locked,        // the role may not log on (NOLOGIN): locked out
     NoDatabase,    // the server has no such database
     Tls,           // the secure connection could not be made as the TLS mode asks
     Settings,      // the settings are incomplete or not understood
@@ -41,6 +42,13 @@ void checkLogon(const Settings& settings, LogonFailure* failure = nullptr);
 // What to tell a person when libpq refused a logon with `why`: what
 // happened and what to check or do; `kind` says which failure it was.
 QString logonFailureText(const Settings& settings, const QString& why, LogonFailure* kind);
+
+// What to tell a person whose session the server ended and who cannot log
+// on again with the login and password the settings hold, because the server
+// refuses that login now (`kind` Refused or Locked: locked out, removed, or
+// given another password since): no wait makes it answer otherwise. With
+// `saving`, the save under way was not made. Empty for any other failure.
+QString loginRefusedText(const Settings& settings, LogonFailure kind, bool saving);
 
 // The password file libpq reads for these settings: the one they name, else
 // the one PGPASSFILE names, else ".pgpass" in the user's home folder.
