@@ -1135,7 +1135,9 @@ TEST_P(DataManagerOfAKeeper, AViewSavedHereReadsAsItsReaderAndOnlyTheShopsData)
             db().firstValue(QStringLiteral("SELECT SocialSecurityNumber FROM qryNumbers")).value_or(QVariant()).toString();
         ADD_FAILURE() << "read " << number.toStdString();
     } catch (const AppError& error) {
-        EXPECT_TRUE(error.description().contains(QStringLiteral("permission denied"))) << error.description().toStdString();
+        EXPECT_TRUE(error.description().startsWith(QStringLiteral("You may not read 'qryNumbers': the rights of your "
+                                                                  "user do not give it.")))
+            << error.description().toStdString();
     }
 
     // A table beside the shop's schemas, which the server's search finds by

@@ -648,7 +648,10 @@ TEST_F(ServerCare, AStoredQueryOfAnArchiveReadsOnlyTheShopsDataAndAsThePersonRea
         auto clerksSystem = dao::Database::openServer(clerk, ShopDatabase::System);
         const auto hashes = errorOf([&] { clerksSystem->firstValue(QStringLiteral("SELECT * FROM qryCareHashes")); });
         ASSERT_TRUE(hashes);
-        EXPECT_TRUE(hashes->description().contains(QStringLiteral("permission denied"))) << hashes->description().toStdString();
+        // Refused at the table the query reads, which the clerk may not read.
+        EXPECT_TRUE(hashes->description().startsWith(
+            QStringLiteral("You may not read 'qz_workgroup_users': the rights of your user do not give it.")))
+            << hashes->description().toStdString();
     }
     // The clerk with a program of his own.
     Connection clerksOwn(QStringLiteral("psql"), clerk.role, clerk.password);
