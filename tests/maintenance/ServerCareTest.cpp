@@ -758,12 +758,14 @@ TEST_F(ServerCare, ARestoreWhosePeoplesRightsTheServerRefusesRestoresNothing)
 }
 
 // A restore killed while it builds the shop's schemas beside the shop's
-// leaves them; the owner's next opening removes them, and so does a
-// repair, but never while a restore is at work (it holds the shop's lock),
-// nor at a person's opening, who may not drop them.
-TEST_F(ServerCare, WhatARestoreCutShortLeftGoesAtTheOwnersNextOpeningAndAtARepair)
+// leaves them; the owner's next opening removes them, and so do a repair
+// and the next restore, but never while a restore is at work (it holds the
+// shop's lock), nor at a person's opening, who may not drop them.
+TEST_F(ServerCare, WhatARestoreCutShortLeftGoesAtTheOwnersNextOpeningAtARepairAndAtTheNextRestore)
 {
     addClerk();
+    const QString archive = folder.file(QStringLiteral("QZ071504.QZB"));
+    BackupShopServer(settings, archive);
     const auto leaveBeside = [&] {
         for (const QString& schema : schemas()) {
             Connection().run(QStringLiteral("CREATE SCHEMA qzrestore_%1; CREATE TABLE qzrestore_%1.tblcustomers (custnum integer)")
@@ -794,7 +796,16 @@ TEST_F(ServerCare, WhatARestoreCutShortLeftGoesAtTheOwnersNextOpeningAndAtARepai
     leaveBeside();
     EXPECT_EQ(repairThroughTheWindow(QStringLiteral("DATA.MDB")), QStringLiteral("Database Repair Complete."));
     EXPECT_TRUE(schemasBeside().isEmpty()) << schemasBeside().join(u' ').toStdString();
-    const QStringList after = contents();
+    QStringList after = contents();
+    EXPECT_TRUE(after == before) << differences(after, before);
+
+    // The next restore builds its schemas anew where the others were, and
+    // leaves none of them beside the shop's.
+    leaveBeside();
+    changeEverything();
+    ServerRestore(settings, archive).restore();
+    EXPECT_TRUE(schemasBeside().isEmpty()) << schemasBeside().join(u' ').toStdString();
+    after = contents();
     EXPECT_TRUE(after == before) << differences(after, before);
 }
 
