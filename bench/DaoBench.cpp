@@ -3,6 +3,7 @@
 // 1,000,000 rows, beside a bare loop that converts the same values to Qt's
 // types as a field's value does.
 
+#include "bench/RunBenchmarks.h"
 #include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
@@ -282,7 +283,7 @@ void BM_RecordsetBookmarkLastModified(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RecordsetBookmarkLastModified)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_RecordsetBookmarkLastModified)->Unit(benchmark::kMicrosecond)->Iterations(bench::runs(200));
 
 void BM_BareSqliteRowByKey(benchmark::State& state)
 {
@@ -327,7 +328,7 @@ void BM_BareSqliteRowByKeyAfterAdd(benchmark::State& state)
     }
     sqlite3_finalize(stmt);
 }
-BENCHMARK(BM_BareSqliteRowByKeyAfterAdd)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_BareSqliteRowByKeyAfterAdd)->Unit(benchmark::kMicrosecond)->Iterations(bench::runs(200));
 
 // A table of 100 fields, each with a Format, as the catalogue's widest tables.
 std::shared_ptr<dao::Database> wideDatabase()

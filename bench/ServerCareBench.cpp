@@ -12,11 +12,12 @@
 // One run of each (the work is long and the server's own); wall time counts
 // the programs and the server, which do nearly all of it.
 // The shop: a new shop as the program makes one, with QUENZAR_BENCH_ORDERS
-// orders (default 100,000), two lines each, and a few rows of the system and
-// contracts databases.
+// orders (default 100,000; 1,000 when brief), two lines each, and a few rows
+// of the system and contracts databases.
 // Run: build/bench/quenzar_server_care_bench
 
 #include "bench/MadeOnce.h"
+#include "bench/RunBenchmarks.h"
 #include "maintenance/ServerArchive.h"
 #include "maintenance/ServerTools.h"
 #include "platform/dao/Database.h"
@@ -53,7 +54,8 @@ bool run(PGconn* conn, const QString& sql, QString* why)
 
 int orders()
 {
-    return qEnvironmentVariableIsSet("QUENZAR_BENCH_ORDERS") ? qEnvironmentVariableIntValue("QUENZAR_BENCH_ORDERS") : 100000;
+    return qEnvironmentVariableIsSet("QUENZAR_BENCH_ORDERS") ? qEnvironmentVariableIntValue("QUENZAR_BENCH_ORDERS")
+                                                             : bench::sized(100000, 1000);
 }
 
 // The shop, made once as the program makes a new one (the restore takes

@@ -12,6 +12,7 @@
 // Run: build/bench/quenzar_server_engine_bench
 
 #include "bench/MadeOnce.h"
+#include "bench/RunBenchmarks.h"
 #include "platform/dao/ChangeMarks.h"
 #include "platform/dao/Counter.h"
 #include "platform/dao/Database.h"
@@ -31,11 +32,13 @@
 
 namespace {
 
-constexpr int kCounterDraws = 1000;
-// Orders of the search by the start of a name.
-constexpr int kSearchedOrders = 300000;
-// Rows of the marked table, each changed once by a run.
-constexpr int kMarkedRows = 1000;
+// The numbers drawn by a run; 100 when brief.
+const int kCounterDraws = bench::sized(1000, 100);
+// Orders of the search by the start of a name; 10,000 when brief, of which
+// one has the name searched for.
+const int kSearchedOrders = bench::sized(300000, 10000);
+// Rows of the marked table, each changed once by a run; 100 when brief.
+const int kMarkedRows = bench::sized(1000, 100);
 
 struct Server {
     dao::server::Settings settings;

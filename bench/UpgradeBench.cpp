@@ -91,6 +91,26 @@ bool folderAt(const QString& folder, int version)
     return reached;
 }
 
+// A current folder with `orders` orders of two lines each, made once per count.
+QString currentFolder(int orders)
+{
+    static QTemporaryDir dir;
+    static std::map<int, QString> folders;
+    QString& folder = folders[orders];
+    if (folder.isEmpty()) {
+        const QString made = dir.path() + QStringLiteral("/orders%1/").arg(orders);
+        if (!folderAt(made, schema::kSystemDBVersion)) { return QString(); }
+        if (orders > 0) {
+            auto data = dao::Database::open(made + QStringLiteral("DATA.MDB"));
+            bench::addOrders(*data, orders);
+            bench::addTwoLinesPerOrder(*data, orders);
+            data->Close();
+        }
+        folder = made;
+    }
+    return folder;
+}
+
 // The whole open with the installed check (argument 1) and without any (0):
 // the difference is what the check and the view triggers add to a start-up.
 void BM_OpenCurrentFolder(benchmark::State& state)
@@ -135,26 +155,6 @@ void BM_Steps17To21FromVersion16(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Steps17To21FromVersion16)->Unit(benchmark::kMillisecond);
-
-// A current folder with `orders` orders of two lines each, made once per count.
-QString currentFolder(int orders)
-{
-    static QTemporaryDir dir;
-    static std::map<int, QString> folders;
-    QString& folder = folders[orders];
-    if (folder.isEmpty()) {
-        const QString made = dir.path() + QStringLiteral("/orders%1/").arg(orders);
-        if (!folderAt(made, schema::kSystemDBVersion)) { return QString(); }
-        if (orders > 0) {
-            auto data = dao::Database::open(made + QStringLiteral("DATA.MDB"));
-            bench::addOrders(*data, orders);
-            bench::addTwoLinesPerOrder(*data, orders);
-            data->Close();
-        }
-        folder = made;
-    }
-    return folder;
-}
 
 // From the start to the login window: a fresh folder (0) and one of 300,000
 // orders, each closed as the program closes it before the next start (the
