@@ -8,6 +8,7 @@
 // orders with two lines each.
 
 #include "bench/LargeStore.h"
+#include "bench/RunBenchmarks.h"
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
 #include "platform/dao/DaoConstants.h"
@@ -116,9 +117,11 @@ QString currentFolder(int orders)
 void BM_OpenCurrentFolder(benchmark::State& state)
 {
     QuietStart quiet;
+    // A brief run opens the fresh folder the start to the login window opens
+    // too, sparing the making of one.
     QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
-    if (!folderAt(folder, schema::kSystemDBVersion)) {
+    const QString folder = bench::brief() ? currentFolder(0) : dir.path() + QLatin1Char('/');
+    if (folder.isEmpty() || (!bench::brief() && !folderAt(folder, schema::kSystemDBVersion))) {
         state.SkipWithError("the upgrade did not finish");
         return;
     }
