@@ -13,7 +13,7 @@
 // the programs and the server, which do nearly all of it.
 // The shop: a new shop as the program makes one, with QUENZAR_BENCH_ORDERS
 // orders (default 100,000; 1,000 when brief), two lines each, and a few rows
-// of the system and contracts databases.
+// of the system and contracts databases (5,000 contracts; 50 when brief).
 // Run: build/bench/quenzar_server_care_bench
 
 #include "bench/MadeOnce.h"
@@ -94,8 +94,9 @@ Shop* shop(QString* why)
                    &failure)
             && run(conn,
                    QStringLiteral("INSERT INTO %1.tblcontracts (locationnum, ordernum, docnum, docimage) SELECT 1, i, 1, "
-                                  "decode(repeat(to_hex(mod(i, 256)), 200), 'hex') FROM generate_series(1, 5000) i")
-                       .arg(s->settings.contractsSchema.toLower()),
+                                  "decode(repeat(to_hex(mod(i, 256)), 200), 'hex') FROM generate_series(1, %2) i")
+                       .arg(s->settings.contractsSchema.toLower())
+                       .arg(bench::sized(5000, 50)),
                    &failure)
             && run(conn, QStringLiteral("VACUUM ANALYZE"), &failure);
         PQfinish(conn);
