@@ -8,6 +8,7 @@
 // Run: build/bench/quenzar_accounting_bench
 
 #include "accounting/clsQuickBooks.h"
+#include "bench/RunBenchmarks.h"
 #include "core/Globals.h"
 #include "platform/accounting/BridgeProcess.h"
 
@@ -17,10 +18,13 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 
 namespace {
 
-constexpr int kChecks = 1000;
+// 20 when brief.
+const int kChecks = bench::sized(1000, 20);
 
 QJsonObject runScript(const QStringList& arguments)
 {
@@ -54,9 +58,18 @@ struct Book {
     QString id(const char* name) const { return ids.value(QLatin1String(name)).toString(); }
 };
 
+// The book of each kind (SQLite or XML), made once for both benchmarks.
+const Book& bookOf(bool sqlite)
+{
+    static std::map<bool, std::unique_ptr<Book>> books;
+    std::unique_ptr<Book>& book = books[sqlite];
+    if (!book) { book = std::make_unique<Book>(sqlite); }
+    return *book;
+}
+
 void BM_ChecksThroughTheLink(benchmark::State& state)
 {
-    const Book book(state.range(0) == 0);
+    const Book& book = bookOf(state.range(0) == 0);
     for (auto _ : state) {
         state.PauseTiming();
         book.fresh();
@@ -80,7 +93,7 @@ void BM_ChecksThroughTheLink(benchmark::State& state)
 
 void BM_ChecksByBareScript(benchmark::State& state)
 {
-    const Book book(state.range(0) == 0);
+    const Book& book = bookOf(state.range(0) == 0);
     for (auto _ : state) {
         state.PauseTiming();
         book.fresh();

@@ -9,6 +9,7 @@
 //
 // Run: build/bench/quenzar_autorex_bench
 
+#include "bench/RunBenchmarks.h"
 #include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -127,10 +128,11 @@ void resetRex(sqlite3* h)
     runSql(h, "DELETE FROM tblIncomePayments");
 }
 
-// Two stores ten times apart; the median CPU time of three runs each.
+// Two stores ten times apart (the smaller 2,000 lines when brief); the
+// median CPU time of three runs each.
 void sizes(benchmark::internal::Benchmark* b)
 {
-    b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+    b->Arg(bench::sized(100000, 2000))->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::runs(3))->ReportAggregatesOnly(true);
 }
 
 void BM_AutoRexDishBatch(benchmark::State& state)

@@ -11,6 +11,7 @@
 // repetitions.
 
 #include "bench/CpuTime.h"
+#include "bench/RunBenchmarks.h"
 #include "core/DataFileCheck.h"
 #include "core/clsData.h"
 #include "maintenance/DataFolderArchive.h"
@@ -71,11 +72,12 @@ public:
         if (!folder) { folder.reset(new LargeFolder(mb)); }
         return *folder;
     }
-    // The size of the large folder; the small one is a tenth of it.
+    // The size of the large folder (10 MB when brief); the small one is a
+    // tenth of it.
     static int largeMb()
     {
         return qEnvironmentVariableIsSet("QUENZAR_BENCH_FOLDER_MB") ? qEnvironmentVariableIntValue("QUENZAR_BENCH_FOLDER_MB")
-                                                                    : 1024;
+                                                                    : bench::sized(1024, 10);
     }
     QString path() const { return m_dir.path() + u'/'; }
     QString work() const { return m_work.path() + u'/'; }

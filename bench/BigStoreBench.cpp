@@ -1,7 +1,7 @@
 // A shop with ten years of data on its PostgreSQL server (a server of the
 // program's own, started as the tests start theirs; the shop made on it as a
 // new shop is made, then filled on the server itself): by default 300,000
-// orders, QZ_BIG_ORDERS=3000000 for the full ten years. Each order has two
+// orders (6,000 when brief), QZ_BIG_ORDERS=3000000 for the full ten years. Each order has two
 // receiver lines whose units are in the inventory, the customers are two for
 // every three orders, and the years before the last weeks are paid: the
 // installers' payouts written and their orders stamped, every month's
@@ -26,6 +26,7 @@
 // Run: [QZ_BIG_ORDERS=3000000] build/bench/quenzar_big_store_bench
 
 #include "bench/MadeOnce.h"
+#include "bench/RunBenchmarks.h"
 #include "core/ListingWindows.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
@@ -61,8 +62,9 @@ constexpr int kScreenRows = 30;
 // The installer paid and the location of the orders.
 constexpr int kInstaller = 7;
 constexpr int kPayLocation = 2;
-// The days before the last order whose orders are not paid yet.
-constexpr int kUnpaidDays = 56;
+// The days before the last order whose orders are not paid yet: two years
+// when brief, so that the installer has orders to pay among the few.
+const int kUnpaidDays = bench::sized(56, 730);
 // The statement reconciled: the last month's, a batch of its own.
 constexpr int kRexBatch = 1000000;
 const char* const kRexPeriod = "2026-11-30";
@@ -72,7 +74,7 @@ const QDate kPeriodEnd(2026, 12, 12);
 int orderCount()
 {
     const int fromEnv = qEnvironmentVariableIntValue("QZ_BIG_ORDERS");
-    return fromEnv > 0 ? fromEnv : 300000;
+    return fromEnv > 0 ? fromEnv : bench::sized(300000, 6000);
 }
 
 struct Shop {
@@ -594,7 +596,7 @@ qint64 rexStatementRows(Shop& s)
 
 void rexSizes(benchmark::internal::Benchmark* b)
 {
-    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(bench::runs(3))->ReportAggregatesOnly(true);
 }
 
 void BM_AutoRexLastMonth(benchmark::State& state)
@@ -715,7 +717,7 @@ bool openCandidates(frmPayInstallerAdd& w, qint64 candidates)
 
 void payoutSizes(benchmark::internal::Benchmark* b)
 {
-    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(bench::runs(5))->ReportAggregatesOnly(true);
 }
 
 void BM_OpenPayoutCandidates(benchmark::State& state)

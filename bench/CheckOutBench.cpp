@@ -16,6 +16,7 @@
 // Run: build/bench/quenzar_inventory_bench --benchmark_filter='CheckOut|OnHand'
 
 #include "bench/LargeStore.h"
+#include "bench/RunBenchmarks.h"
 #include "inventory/CheckScanPass.h"
 #include "inventory/OnHandCount.h"
 #include "platform/dao/sqlite/BareConnection.h"
@@ -31,7 +32,8 @@
 
 namespace {
 
-constexpr int kCheckStoreUnits = 200000;
+// 5,000 when brief: still every unit the scanned rows name.
+const int kCheckStoreUnits = bench::sized(200000, 5000);
 constexpr int kCheckScanned = 2000;
 // The models counted: their units follow the store's, numbered on from
 // 300,001, the larger model first.
@@ -279,10 +281,10 @@ void BM_OnHand_BareSqlite(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_CheckOut_ScanPasses)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_CheckOut_BareSqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_CheckOut_BarePlainConnection)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CheckOut_ScanPasses)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(5));
+BENCHMARK(BM_CheckOut_BareSqlite)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(5));
+BENCHMARK(BM_CheckOut_BarePlainConnection)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(5));
 BENCHMARK(BM_OnHand_Count)->Arg(kSmallModelUnits)->Arg(kLargeModelUnits)->Unit(benchmark::kMillisecond)
-    ->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+    ->Iterations(bench::runs(10))->Repetitions(bench::runs(5))->ReportAggregatesOnly(true);
 BENCHMARK(BM_OnHand_BareSqlite)->Arg(kSmallModelUnits)->Arg(kLargeModelUnits)->Unit(benchmark::kMillisecond)
-    ->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+    ->Iterations(bench::runs(10))->Repetitions(bench::runs(5))->ReportAggregatesOnly(true);

@@ -3,6 +3,7 @@
 // C API on the same connection. Each draw is its own write transaction, so
 // both figures are bound by the commit of the write-ahead log.
 
+#include "bench/RunBenchmarks.h"
 #include "core/SqlLiterals.h"
 #include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
@@ -13,7 +14,8 @@
 
 namespace {
 
-constexpr int kDraws = 10000;
+// The draws of a run; a hundred when brief.
+const int kDraws = bench::sized(10000, 100);
 
 std::shared_ptr<dao::Database> countersDatabase()
 {

@@ -1,8 +1,10 @@
 // Recordsets over a 100,000-row table against the same statements run through
 // the bare SQLite C API on the same connection. The walks run over 100,000 and
 // 1,000,000 rows, beside a bare loop that converts the same values to Qt's
-// types as a field's value does.
+// types as a field's value does. A brief run has 1,000 rows, its loops a tenth
+// of them at most.
 
+#include "bench/RunBenchmarks.h"
 #include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
@@ -19,7 +21,12 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+// 1,000 when brief.
+const int kRows = bench::sized(100000, 1000);
+// A name near the end of the shared table ("Name99990"), and the rows of its
+// list with a row added (the first half).
+const QString kNameNearEnd = QStringLiteral("Name%1").arg(kRows - 10);
+const int kListRows = kRows / 2;
 
 // A table of `rows` customers, made once per size.
 std::shared_ptr<dao::Database> customers(int rows)
@@ -57,7 +64,7 @@ void BM_RecordsetWalk(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RecordsetWalk)
-    ->ArgsProduct({{dao::dbOpenDynaset, dao::dbOpenSnapshot}, {100000, 1000000}})
+    ->ArgsProduct({{dao::dbOpenDynaset, dao::dbOpenSnapshot}, {kRows, 1000000}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_BareSqliteWalk(benchmark::State& state)
@@ -75,7 +82,7 @@ void BM_BareSqliteWalk(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_BareSqliteWalk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSqliteWalk)->Arg(kRows)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The bare loop with the values made into Qt's types as a field gives them:
 // the number as an integer variant, the text as a QString variant.
@@ -96,7 +103,7 @@ void BM_BareSqliteWalkConverting(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_BareSqliteWalkConverting)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSqliteWalkConverting)->Arg(kRows)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Finds a row near the end by a text column without an index.
 void BM_RecordsetFindFirst(benchmark::State& state)
@@ -104,7 +111,7 @@ void BM_RecordsetFindFirst(benchmark::State& state)
     auto db = sharedDatabase();
     auto rs = db->OpenRecordset(QStringLiteral("Customers"));
     for (auto _ : state) {
-        rs->FindFirst(QStringLiteral("LastName = 'Name99990'"));
+        rs->FindFirst(QStringLiteral("LastName = '%1'").arg(kNameNearEnd));
         benchmark::DoNotOptimize(rs->Fields(0).Value());
     }
 }
@@ -116,7 +123,7 @@ void BM_RecordsetOpenAndFindFirst(benchmark::State& state)
     auto db = sharedDatabase();
     for (auto _ : state) {
         auto rs = db->OpenRecordset(QStringLiteral("Customers"));
-        rs->FindFirst(QStringLiteral("LastName = 'Name99990'"));
+        rs->FindFirst(QStringLiteral("LastName = '%1'").arg(kNameNearEnd));
         benchmark::DoNotOptimize(rs->Fields(0).Value());
     }
 }
@@ -125,28 +132,28 @@ BENCHMARK(BM_RecordsetOpenAndFindFirst)->Unit(benchmark::kMillisecond);
 void BM_BareSqliteFindFirst(benchmark::State& state)
 {
     auto db = sharedDatabase();
+    const QByteArray sql = QStringLiteral("SELECT * FROM Customers WHERE LastName = '%1' LIMIT 1").arg(kNameNearEnd).toUtf8();
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(dao::bare::handle(*db), "SELECT * FROM Customers WHERE LastName = 'Name99990' LIMIT 1", -1, &stmt,
-                           nullptr);
+        sqlite3_prepare_v2(dao::bare::handle(*db), sql.constData(), -1, &stmt, nullptr);
         if (sqlite3_step(stmt) == SQLITE_ROW) { benchmark::DoNotOptimize(sqlite3_column_int(stmt, 0)); }
         sqlite3_finalize(stmt);
     }
 }
 BENCHMARK(BM_BareSqliteFindFirst)->Unit(benchmark::kMillisecond);
 
-// A search of the 100,000 rows by a name typed in capitals: plain letters
+// A search of the shared rows by a name typed in capitals: plain letters
 // (range 0) compare by the column's NOCASE, an accented one (range 1) by the
 // engine's own collation, which folds the rest of every name that starts as
 // the text does ("NAMÉ" and every "Name..." row). Nothing has the accented
 // name, so both read every row.
-const char* const kTypedNames[] = {"NAME99990", "NAMÉ99990"};
+const QString kTypedNames[] = {kNameNearEnd.toUpper(), QStringLiteral("NAMÉ%1").arg(kRows - 10)};
 
 void BM_RecordsetFindWithoutCase(benchmark::State& state)
 {
     auto db = sharedDatabase();
     auto rs = db->OpenRecordset(QStringLiteral("Customers"));
-    const QString criteria = QStringLiteral("LastName = '%1'").arg(QString::fromUtf8(kTypedNames[state.range(0)]));
+    const QString criteria = QStringLiteral("LastName = '%1'").arg(kTypedNames[state.range(0)]);
     for (auto _ : state) {
         rs->FindFirst(criteria);
         benchmark::DoNotOptimize(rs->NoMatch());
@@ -159,10 +166,13 @@ BENCHMARK(BM_RecordsetFindWithoutCase)->Arg(0)->Arg(1)->Unit(benchmark::kMillise
 void BM_BareSqliteFindWithoutCase(benchmark::State& state)
 {
     auto db = sharedDatabase();
-    const QByteArray sql = state.range(0) == 0
-                               ? QByteArray("SELECT CustNum FROM Customers WHERE LastName = 'NAME99990' LIMIT 1")
-                               : QByteArray("SELECT CustNum FROM Customers WHERE LastName = 'NAMÉ99990' COLLATE "
-                                            "qz_nocase LIMIT 1");
+    const QString name = kTypedNames[state.range(0)];
+    const QByteArray sql = (state.range(0) == 0
+                                ? QStringLiteral("SELECT CustNum FROM Customers WHERE LastName = '%1' LIMIT 1").arg(name)
+                                : QStringLiteral("SELECT CustNum FROM Customers WHERE LastName = '%1' COLLATE "
+                                                 "qz_nocase LIMIT 1")
+                                      .arg(name))
+                               .toUtf8();
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(dao::bare::handle(*db), sql.constData(), -1, &stmt, nullptr);
@@ -197,7 +207,7 @@ void BM_RecordsetFindNextLoop(benchmark::State& state)
     }
     state.SetItemsProcessed(finds);
 }
-BENCHMARK(BM_RecordsetFindNextLoop)->Arg(1000)->Arg(4000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordsetFindNextLoop)->Arg(bench::sized(1000, 100))->Arg(4000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // The same rows through the bare API: one statement stepped through its matches.
 void BM_BareSqliteFindNextLoop(benchmark::State& state)
@@ -218,7 +228,7 @@ void BM_BareSqliteFindNextLoop(benchmark::State& state)
     }
     state.SetItemsProcessed(finds);
 }
-BENCHMARK(BM_BareSqliteFindNextLoop)->Arg(1000)->Arg(4000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSqliteFindNextLoop)->Arg(bench::sized(1000, 100))->Arg(4000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // What the FindNext loop of a dynaset cannot leave out, through the bare API:
 // the list is navigable, so every row's key is listed in the list's order, as
@@ -247,13 +257,13 @@ void BM_BareSqliteFindNextLoopListingEvery(benchmark::State& state)
     }
     state.SetItemsProcessed(finds);
 }
-BENCHMARK(BM_BareSqliteFindNextLoopListingEvery)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSqliteFindNextLoopListingEvery)->Arg(bench::sized(10000, 100))->Unit(benchmark::kMillisecond);
 
-// A 50,000-row dynaset with a row just added to it (the caller's transaction
+// A dynaset of the first half of the rows (50,000) with a row just added to it (the caller's transaction
 // undoes the add).
 std::shared_ptr<dao::Recordset> listWithRowAdded(dao::Database& db)
 {
-    auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum <= 50000 ORDER BY LastName"));
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Customers WHERE CustNum <= %1 ORDER BY LastName").arg(kListRows));
     rs->AddNew();
     rs->Fields(0).setValue(kRows + 1);
     rs->Fields(1).setValue(QStringLiteral("Added"));
@@ -261,7 +271,7 @@ std::shared_ptr<dao::Recordset> listWithRowAdded(dao::Database& db)
     return rs;
 }
 
-// Going to the row just added on a 50,000-row dynaset of which only the first
+// Going to the row just added on the half-table dynaset of which only the first
 // row was read (the add is undone after each run). The add and the undo around
 // each timed step take a thousand times as long as the step: a fixed count of
 // runs, rather than runs until half a second of the step was timed (some
@@ -282,7 +292,7 @@ void BM_RecordsetBookmarkLastModified(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RecordsetBookmarkLastModified)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_RecordsetBookmarkLastModified)->Unit(benchmark::kMicrosecond)->Iterations(bench::runs(200));
 
 void BM_BareSqliteRowByKey(benchmark::State& state)
 {
@@ -290,7 +300,7 @@ void BM_BareSqliteRowByKey(benchmark::State& state)
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(dao::bare::handle(*db), "SELECT * FROM Customers WHERE rowid = ?1", -1, &stmt, nullptr);
     for (auto _ : state) {
-        sqlite3_bind_int64(stmt, 1, 49999);
+        sqlite3_bind_int64(stmt, 1, kListRows - 1);
         if (sqlite3_step(stmt) == SQLITE_ROW) { benchmark::DoNotOptimize(sqlite3_column_text(stmt, 1)); }
         sqlite3_reset(stmt);
     }
@@ -327,7 +337,7 @@ void BM_BareSqliteRowByKeyAfterAdd(benchmark::State& state)
     }
     sqlite3_finalize(stmt);
 }
-BENCHMARK(BM_BareSqliteRowByKeyAfterAdd)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_BareSqliteRowByKeyAfterAdd)->Unit(benchmark::kMicrosecond)->Iterations(bench::runs(200));
 
 // A table of 100 fields, each with a Format, as the catalogue's widest tables.
 std::shared_ptr<dao::Database> wideDatabase()

@@ -1,6 +1,8 @@
 // The translation of the engine's SQL dialect, and the exact sum of money over
-// 100,000 rows against SQLite's own sum on a bare connection to the same file.
+// 100,000 rows (1,000 when brief) against SQLite's own sum on a bare
+// connection to the same file.
 
+#include "bench/RunBenchmarks.h"
 #include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/SqlDialect.h"
@@ -11,7 +13,7 @@
 
 namespace {
 
-constexpr int kSumRows = 100000;
+const int kSumRows = bench::sized(100000, 1000);
 
 // A listing's statement as the reconciliation writes it.
 const QString kStatement = QStringLiteral(

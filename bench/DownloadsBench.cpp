@@ -8,6 +8,7 @@
 // the sqlite3 program's included (bench/CpuTime.h).
 
 #include "bench/CpuTime.h"
+#include "bench/RunBenchmarks.h"
 #include "downloads/PaymentImport.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
@@ -22,8 +23,9 @@
 
 namespace {
 
-// The two sizes of statement, ten times apart.
-constexpr int kSmallStatement = 10000;
+// The two sizes of statement, ten times apart; the smaller 100 lines when
+// brief.
+const int kSmallStatement = bench::sized(10000, 100);
 constexpr int kLargeStatement = 100000;
 
 struct DowpayField {

@@ -10,6 +10,7 @@
 
 #include "app/Program.h"
 #include "bench/LargeStore.h"
+#include "bench/RunBenchmarks.h"
 #include "core/Globals.h"
 #include "core/NewFolderRows.h"
 #include "core/clsData.h"
@@ -180,7 +181,7 @@ void BM_FirstSaveOfANewOrder(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstSaveOfANewOrder)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_FirstSaveOfANewOrder)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(30));
 
 // One statement, prepared, bound by position and stepped to its end.
 void run(sqlite3* h, const char* sql, std::initializer_list<QByteArray> texts = {})
@@ -261,7 +262,7 @@ void BM_BareFirstSaveOfANewOrder(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BareFirstSaveOfANewOrder)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_BareFirstSaveOfANewOrder)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(30));
 
 // --- Saving an order again unchanged ------------------------------------------
 
@@ -279,7 +280,7 @@ void BM_UnchangedResaveOfAnOrder(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_UnchangedResaveOfAnOrder)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_UnchangedResaveOfAnOrder)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(30));
 
 // What an unchanged save reads, as the window reads it: the order's header
 // and lines checked inside one transaction that writes nothing, then both
@@ -297,7 +298,7 @@ void BM_BareUnchangedResaveOfAnOrder(benchmark::State& state)
         run(h, "SELECT * FROM tblOrderDetail WHERE LocationNum = 1 AND OrderNum = 1 ORDER BY ReceiverLineNumber");
     }
 }
-BENCHMARK(BM_BareUnchangedResaveOfAnOrder)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_BareUnchangedResaveOfAnOrder)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(30));
 
 // --- Opening an equipment line ------------------------------------------------
 
@@ -317,7 +318,7 @@ void BM_OpenEquipmentLine(benchmark::State& state)
         showThenClose(state, std::move(line));
     }
 }
-BENCHMARK(BM_OpenEquipmentLine)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_OpenEquipmentLine)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(50));
 
 // The rows a line window reads (the provider's number captions, the product
 // types, the receivers offered, the order's lines) and a plain window of as
@@ -364,7 +365,7 @@ void BM_BareOpenEquipmentLine(benchmark::State& state)
         benchmark::DoNotOptimize(promotion);
     }
 }
-BENCHMARK(BM_BareOpenEquipmentLine)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_BareOpenEquipmentLine)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(50));
 
 // --- The invoice's preview ------------------------------------------------------
 
@@ -389,7 +390,7 @@ void BM_InvoicePreview(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_InvoicePreview)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_InvoicePreview)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(30));
 
 // The invoice's row read through the invoice query, each of its values drawn
 // on a letter page at the screen's resolution, and the page shown in a plain
@@ -424,6 +425,6 @@ void BM_BareInvoicePreview(benchmark::State& state)
         showThenClose(state, std::move(window));
     }
 }
-BENCHMARK(BM_BareInvoicePreview)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_BareInvoicePreview)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(30));
 
 } // namespace

@@ -7,6 +7,7 @@
 // Run: build/bench/quenzar_inventory_bench
 
 #include "bench/LargeStore.h"
+#include "bench/RunBenchmarks.h"
 #include "core/ListingWindows.h"
 #include "core/controls/GridCombo.h"
 #include "inventory/UnitStatus.h"
@@ -36,7 +37,8 @@
 namespace {
 
 constexpr int kScreenRows = 30;
-constexpr int kSmall = 20000;
+// The small store has 2,000 units when brief.
+const int kSmall = bench::sized(20000, 2000);
 constexpr int kLarge = 200000;
 
 int ordersFor(int units) { return units * 3 / 10; }
@@ -227,7 +229,7 @@ void BM_InStoreStatus(benchmark::State& state)
         readScreen(*w);
     }
 }
-BENCHMARK(BM_InStoreStatus)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InStoreStatus)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(5));
 
 void BM_BareInStoreStatus(benchmark::State& state)
 {
@@ -238,7 +240,7 @@ void BM_BareInStoreStatus(benchmark::State& state)
                    "SELECT count(*) FROM tblInventory WHERE CheckedOutToInstaller = 0 AND AssignedToCustomer = 0");
     }
 }
-BENCHMARK(BM_BareInStoreStatus)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareInStoreStatus)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(5));
 
 // The assigned units, with the names of their orders.
 void BM_AssignedStatus(benchmark::State& state)
@@ -250,7 +252,7 @@ void BM_AssignedStatus(benchmark::State& state)
         readScreen(*w);
     }
 }
-BENCHMARK(BM_AssignedStatus)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AssignedStatus)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(5));
 
 void BM_BareAssignedStatus(benchmark::State& state)
 {
@@ -260,7 +262,7 @@ void BM_BareAssignedStatus(benchmark::State& state)
         bareScreen(h, sql.constData(), "SELECT count(*) FROM tblInventory WHERE AssignedToCustomer = -1");
     }
 }
-BENCHMARK(BM_BareAssignedStatus)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareAssignedStatus)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(5));
 
 // The in-store units of one location.
 void BM_InStoreAtLocation(benchmark::State& state)
@@ -274,7 +276,7 @@ void BM_InStoreAtLocation(benchmark::State& state)
         readScreen(*w);
     }
 }
-BENCHMARK(BM_InStoreAtLocation)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InStoreAtLocation)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(5));
 
 void BM_BareInStoreAtLocation(benchmark::State& state)
 {
@@ -287,7 +289,7 @@ void BM_BareInStoreAtLocation(benchmark::State& state)
                    "AND LocationNum = 2");
     }
 }
-BENCHMARK(BM_BareInStoreAtLocation)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareInStoreAtLocation)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(5));
 
 // A scanned serial number: the unit it names.
 void BM_UnitBySerialNumber(benchmark::State& state)

@@ -2,9 +2,9 @@
 // program's own, started as the tests start theirs), beside the bare
 // pg_restore of the same rows.
 //
-// The folder: QUENZAR_BENCH_ORDERS orders (default 300,000) with two lines
-// each (bench/LargeStore.h), in a new data folder brought to the current
-// version. The program's move makes a new shop at the current version in
+// The folder: QUENZAR_BENCH_ORDERS orders (default 300,000; 1,000 when brief)
+// with two lines each (bench/LargeStore.h), in a new data folder brought to
+// the current version. The program's move makes a new shop at the current version in
 // schemas beside the shop's, copies every table of the folder in through the
 // server's COPY, counts each table on both sides and swaps the schemas in.
 // The bare side: the moved result dumped once by pg_dump, then restored by
@@ -20,6 +20,7 @@
 #include "bench/CpuTime.h"
 #include "bench/LargeStore.h"
 #include "bench/MadeOnce.h"
+#include "bench/RunBenchmarks.h"
 #include "core/NewFolderRows.h"
 #include "core/clsData.h"
 #include "maintenance/FolderMove.h"
@@ -43,7 +44,8 @@ namespace {
 
 int orders()
 {
-    return qEnvironmentVariableIsSet("QUENZAR_BENCH_ORDERS") ? qEnvironmentVariableIntValue("QUENZAR_BENCH_ORDERS") : 300000;
+    return qEnvironmentVariableIsSet("QUENZAR_BENCH_ORDERS") ? qEnvironmentVariableIntValue("QUENZAR_BENCH_ORDERS")
+                                                             : bench::sized(300000, 1000);
 }
 
 struct Shop {

@@ -5,19 +5,21 @@
 // Ours: shopServer::makeNewShop into a fresh shop database, reached through a
 // TCP proxy that passes everything on at once and counts the exchanges (each
 // one wait for the server's answer); and, as the tests make them, into
-// schemas of their own in one database, each shop beside those made before. The bare side: the shop so made
-// dumped once by pg_dump, then restored by pg_restore into a fresh database
-// in one transaction. Each iteration's time is wall time; "cpu_s" is this
-// program's processor time with that of the programs it ran and waited for,
-// "server_cpu_s" that of the server's processes (its backends, ended or
-// not), "exchanges" the waits for the server's answer and, for ours,
-// "statements" how many statements the server ran (counted in its log in
-// one run of their own, the log being off while the time is taken; the log,
-// with each statement's time, is kept where QUENZAR_BENCH_SERVER_LOG names).
+// schemas of their own in one database, each shop beside those made before.
+// The bare side: a shop so made dumped once by pg_dump, then restored by
+// pg_restore into a fresh database in one transaction. Each iteration's time
+// is wall time; "cpu_s" is this program's processor time with that of the
+// programs it ran and waited for, "server_cpu_s" that of the server's
+// processes (its backends, ended or not), "exchanges" the waits for the
+// server's answer and, for ours, "statements" how many statements the server
+// ran (counted in its log in one run of their own, the log being off while
+// the time is taken, or when brief in its one run; the log, with each
+// statement's time, is kept where QUENZAR_BENCH_SERVER_LOG names).
 // Run: build/bench/quenzar_new_shop_bench
 
 #include "bench/CpuTime.h"
 #include "bench/MadeOnce.h"
+#include "bench/RunBenchmarks.h"
 #include "maintenance/ServerTools.h"
 #include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/Workgroup.h"
@@ -41,6 +43,9 @@ namespace {
 struct Bench {
     QTemporaryDir dir;
     QString dump() const { return dir.filePath(QStringLiteral("shop.dump")); }
+    // The database of the last shop a benchmark made as a new shop is made,
+    // for the bare side to dump.
+    QString made;
 };
 
 Bench* bench(QString* why)
@@ -95,6 +100,15 @@ dao::server::Settings freshShop(PgCluster& pg, const DelayProxy& proxy)
     return settings;
 }
 
+// Has the server log each statement run in the database of `settings`;
+// answers where in its log the statements from now on begin.
+qint64 logStatements(PgCluster& pg, const dao::server::Settings& settings)
+{
+    pg.runAsOwner(QStringLiteral("postgres"),
+                  QStringLiteral("ALTER DATABASE %1 SET log_min_duration_statement = 0").arg(settings.database));
+    return QFileInfo(pg.socketFolder() + QStringLiteral("/log")).size();
+}
+
 // The statements the server logged since `from` bytes of its log.
 int loggedStatements(const PgCluster& pg, qint64 from)
 {
@@ -111,16 +125,20 @@ int loggedStatements(const PgCluster& pg, qint64 from)
 void BM_MakeNewShop(benchmark::State& state)
 {
     QString why;
-    if (!bench(&why)) { return state.SkipWithError(why.toStdString().c_str()); }
+    Bench* b = bench(&why);
+    if (!b) { return state.SkipWithError(why.toStdString().c_str()); }
     PgCluster& pg = *PgCluster::instance();
     DelayProxy proxy(pg.port());
     ScopedScriptedMessages messages;
     double cpu = 0;
     double serverCpu = 0;
     quint64 exchanges = 0;
+    qint64 logged = -1;
     for (auto _ : state) {
         state.PauseTiming();
         const dao::server::Settings settings = freshShop(pg, proxy);
+        // A brief run counts the statements of its one run.
+        if (bench::brief()) { logged = logStatements(pg, settings); }
         state.ResumeTiming();
         const quint64 exchangesBefore = proxy.exchanges();
         const double serverBefore = serverSeconds(pg);
@@ -129,16 +147,19 @@ void BM_MakeNewShop(benchmark::State& state)
         cpu = benchcpu::seconds() - start;
         serverCpu = serverSeconds(pg) - serverBefore;
         exchanges = proxy.exchanges() - exchangesBefore;
+        b->made = settings.database;
     }
     state.counters["cpu_s"] = cpu;
     state.counters["server_cpu_s"] = serverCpu;
     state.counters["exchanges"] = double(exchanges);
 
     // The statements, counted in the server's log in a run of their own.
-    const dao::server::Settings settings = freshShop(pg, proxy);
-    pg.runAsOwner(QStringLiteral("postgres"), QStringLiteral("ALTER DATABASE %1 SET log_min_duration_statement = 0").arg(settings.database));
-    const qint64 logged = QFileInfo(pg.socketFolder() + QStringLiteral("/log")).size();
-    shopServer::makeNewShop(settings);
+    if (logged < 0) {
+        const dao::server::Settings settings = freshShop(pg, proxy);
+        logged = logStatements(pg, settings);
+        shopServer::makeNewShop(settings);
+        b->made = settings.database;
+    }
     state.counters["statements"] = loggedStatements(pg, logged);
     // Each statement's time on the server, for a look at where it goes.
     if (const QString kept = qEnvironmentVariable("QUENZAR_BENCH_SERVER_LOG"); !kept.isEmpty()) {
@@ -179,11 +200,14 @@ void BM_BareRestoreOfTheSameShop(benchmark::State& state)
     using namespace maintenance::servertools;
     const ClientPrograms programs = findClientPrograms(15);
     if (!QFileInfo::exists(b->dump())) {
-        const dao::server::Settings made = pg.ownerSettings(pg.createShopDatabase(QStringLiteral("made")));
-        {
+        // The shop a benchmark before made, or one made now.
+        if (b->made.isEmpty()) {
+            const dao::server::Settings made = pg.ownerSettings(pg.createShopDatabase(QStringLiteral("made")));
             ScopedScriptedMessages messages;
             shopServer::makeNewShop(made);
+            b->made = made.database;
         }
+        const dao::server::Settings made = pg.ownerSettings(b->made);
         ServerRun env(made, QStringLiteral("bench"));
         const ProgramResult dumped = runProgram(
             programs.program("pg_dump"),
@@ -229,6 +253,6 @@ void BM_BareRestoreOfTheSameShop(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_MakeNewShop)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MakeNewShopBesideOthers)->Iterations(6)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareRestoreOfTheSameShop)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeNewShop)->Iterations(bench::runs(3))->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeNewShopBesideOthers)->Iterations(bench::runs(6))->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareRestoreOfTheSameShop)->Iterations(bench::runs(3))->UseRealTime()->Unit(benchmark::kMillisecond);

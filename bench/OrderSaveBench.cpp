@@ -9,6 +9,7 @@
 
 #include "bench/EquipmentLine.h"
 #include "bench/LargeStore.h"
+#include "bench/RunBenchmarks.h"
 #include "core/Globals.h"
 #include "core/clsData.h"
 #include "core/controls/DateCombo.h"
@@ -36,8 +37,9 @@
 
 namespace {
 
-constexpr int kOrders = 300000;
-constexpr int kUnits = 200000;
+// A hundredth of them when brief.
+const int kOrders = bench::sized(300000, 3000);
+const int kUnits = bench::sized(200000, 2000);
 constexpr int kLinesPerOrder = 4;
 // The workstation's location, where the new orders are taken.
 constexpr int kLocation = 2;
@@ -71,7 +73,9 @@ Store& store()
         bench::addInventoryUnits(db, kUnits, kOrders);
         exec(db, "INSERT INTO tblCustomers (LocationNum, CustNum, LastName, FirstName) "
                  "SELECT LocationNum, CustNum, LastName, FirstName FROM tblOrderHeader");
-        exec(db, "INSERT INTO tblUniqueID (UniqueIDCode, LastID) VALUES ('CustNum', 300000), ('OrderNum', 300000)");
+        db.Execute(QStringLiteral("INSERT INTO tblUniqueID (UniqueIDCode, LastID) VALUES ('CustNum', %1), ('OrderNum', %1)")
+                       .arg(kOrders),
+                   dao::dbFailOnError);
         exec(db, "INSERT INTO tblZipCode (ZipCode, City, StateCode, CountyID) VALUES ('11201', 'Brooklyn', 'NY', 1)");
         exec(db, "INSERT INTO tblPromotion (PromoID, PromoName, ProgrammingProviderID, IncomeInstallationPrimary, "
                  "PaysatReceiverLevel, PaysInstallation, PaysActivation, PaysBestFlex, PaysEquipmentReinbursement, "
@@ -231,7 +235,7 @@ void BM_SaveNewOrderThroughWindows(benchmark::State& state)
     const std::shared_ptr<dao::Database> db = store().data;
     runSaves(state, [&db](int n) { return saveThroughWindows(db, n); });
 }
-BENCHMARK(BM_SaveNewOrderThroughWindows)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(BM_SaveNewOrderThroughWindows)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(5));
 
 // The same, timing only the five presses of Save (the order's and its four
 // lines'): what the save itself costs once the windows stand filled in.
@@ -240,7 +244,7 @@ void BM_SaveNewOrderPressesThroughWindows(benchmark::State& state)
     const std::shared_ptr<dao::Database> db = store().data;
     runSaves(state, [&db, &state](int n) { return saveThroughWindows(db, n, &state); });
 }
-BENCHMARK(BM_SaveNewOrderPressesThroughWindows)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(BM_SaveNewOrderPressesThroughWindows)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(5));
 
 // --- Bare statements ----------------------------------------------------------
 
@@ -389,6 +393,6 @@ void BM_SaveNewOrderBareStatements(benchmark::State& state)
     sqlite3* h = dao::bare::handle(*store().data);
     runSaves(state, [h](int n) { return saveBare(h, n); });
 }
-BENCHMARK(BM_SaveNewOrderBareStatements)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SaveNewOrderBareStatements)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(2));
 
 } // namespace

@@ -6,6 +6,7 @@
 // Run: build/bench/quenzar_order_window_bench
 
 #include "bench/LargeStore.h"
+#include "bench/RunBenchmarks.h"
 #include "core/controls/NumericEdit.h"
 #include "orders/frmOrderNew.h"
 #include "platform/dao/sqlite/BareConnection.h"
@@ -20,9 +21,10 @@
 
 namespace {
 
-constexpr int kOrders = 300000;
+// 3,000 when brief.
+const int kOrders = bench::sized(300000, 3000);
 // The order opened: location 2, with eight lines.
-constexpr int kOrder = 150001;
+const int kOrder = kOrders / 2 + 1;
 
 void exec(dao::Database& db, const QString& sql) { db.Execute(sql, dao::dbFailOnError); }
 
@@ -68,7 +70,7 @@ void BM_OpenOrderWindow(benchmark::State& state)
         benchmark::DoNotOptimize(w->amountOf(QStringLiteral("PromoCost")));
     }
 }
-BENCHMARK(BM_OpenOrderWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OpenOrderWindow)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(20));
 
 // Every row and column of one statement.
 void readAll(sqlite3* h, const char* sql)
@@ -117,6 +119,6 @@ void BM_BareOrderQueries(benchmark::State& state)
         for (const char* list : lists) { readAll(h, list); }
     }
 }
-BENCHMARK(BM_BareOrderQueries)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BareOrderQueries)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(20));
 
 } // namespace

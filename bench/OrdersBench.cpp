@@ -7,6 +7,7 @@
 //
 // Run: build/bench/quenzar_orders_bench
 
+#include "bench/RunBenchmarks.h"
 #include "core/ListingWindows.h"
 #include "core/controls/GridCombo.h"
 #include "core/search/SearchCriterion.h"
@@ -31,7 +32,8 @@ namespace {
 
 // The rows a listing shows on its first screen.
 constexpr int kScreenRows = 30;
-constexpr int kSmall = 20000;
+// 5,000 when brief: still every last name the searches look for.
+const int kSmall = bench::sized(20000, 5000);
 constexpr int kLarge = 200000;
 
 int customersOf(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
@@ -164,7 +166,7 @@ void BM_FirstOpenOrderListing(benchmark::State& state)
         benchmark::DoNotOptimize(openListing<frmOrderLst>(customersOf(state)));
     }
 }
-BENCHMARK(BM_FirstOpenOrderListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FirstOpenOrderListing)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(2));
 
 void BM_BareOrderListing(benchmark::State& state)
 {

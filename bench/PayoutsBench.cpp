@@ -12,6 +12,7 @@
 //
 // Run: build/bench/quenzar_payouts_bench
 
+#include "bench/RunBenchmarks.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
 #include "core/entry/RecordGrid.h"
@@ -133,10 +134,11 @@ void openCandidates(frmPayInstallerAdd& w, int orders)
     if (w.gridTable()->rows()->rowCount() != orders / kOrdersPerCandidate) { std::abort(); }
 }
 
-// Two stores ten times apart; the median CPU time of five runs each.
+// Two stores ten times apart (the smaller 1,500 orders and 10 candidates
+// when brief); the median CPU time of five runs each.
 void sizes(benchmark::internal::Benchmark* b)
 {
-    b->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+    b->Arg(bench::sized(30000, 1500))->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(bench::runs(5))->ReportAggregatesOnly(true);
 }
 
 void BM_OpenPayoutCandidates(benchmark::State& state)

@@ -3,6 +3,7 @@
 // beside a bare loop that draws the same strings at the same places with
 // QPainter on a QPdfWriter.
 
+#include "bench/RunBenchmarks.h"
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
 #include "platform/print/PrintOutput.h"
@@ -13,16 +14,19 @@
 #include "schema/DataFolder.h"
 #include "schema/SchemaTools.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
-constexpr int Rows = 10000;
+// 200 when brief.
+const int Rows = bench::sized(10000, 200);
 
 // Reasons of one, two and three lines in the list report's third column.
 const QString Reasons[] = {
@@ -97,6 +101,18 @@ private:
     QTemporaryDir m_dir;
     ScopedEndProgramThrows m_ends;
 };
+
+// The folder, made for the first benchmark that needs it and kept for the
+// others: making it takes longer than a brief run of each. Let go as the
+// application ends, while the Qt its databases use is still there.
+void openFolder()
+{
+    static std::unique_ptr<OpenFolder> folder;
+    if (!folder) {
+        folder = std::make_unique<OpenFolder>();
+        qAddPostRoutine([] { folder.reset(); });
+    }
+}
 
 // The PDF file every run writes over, and the program's printer pointed at it.
 class PdfFile {
@@ -220,7 +236,7 @@ BENCHMARK(BM_BareListStringsToPdf)->Unit(benchmark::kMillisecond);
 void BM_ColumnReportToPdf(benchmark::State& state)
 {
     ScopedScriptedMessages messages;
-    OpenFolder folder;
+    openFolder();
     cPrintColumnCollectionSWB columns;
     fillColumns(columns);
     PdfFile file;
@@ -235,7 +251,7 @@ BENCHMARK(BM_ColumnReportToPdf)->Unit(benchmark::kMillisecond);
 void BM_ColumnReportLaidOut(benchmark::State& state)
 {
     ScopedScriptedMessages messages;
-    OpenFolder folder;
+    openFolder();
     cPrintColumnCollectionSWB columns;
     fillColumns(columns);
     for (auto _ : state) {
@@ -249,7 +265,7 @@ BENCHMARK(BM_ColumnReportLaidOut)->Unit(benchmark::kMillisecond);
 void BM_BareColumnStringsToPdf(benchmark::State& state)
 {
     ScopedScriptedMessages messages;
-    OpenFolder folder;
+    openFolder();
     cPrintColumnCollectionSWB columns;
     fillColumns(columns);
     const auto [document, texts] =

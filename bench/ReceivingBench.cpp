@@ -9,6 +9,7 @@
 // Run: build/bench/quenzar_inventory_bench --benchmark_filter=Receiving
 
 #include "bench/LargeStore.h"
+#include "bench/RunBenchmarks.h"
 #include "inventory/ReceivingPass.h"
 #include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
@@ -20,7 +21,8 @@
 
 namespace {
 
-constexpr int kStoreUnits = 200000;
+// 20,000 when brief: still every stored unit the grids of 500 name.
+const int kStoreUnits = bench::sized(200000, 20000);
 
 std::shared_ptr<dao::Database> receivingStore()
 {
@@ -136,7 +138,7 @@ void BM_Receiving_BareSqlite(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Receiving_AcceptPass)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Receiving_BareSqlite)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Receiving_AcceptPass)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(5))
+    ->Repetitions(bench::runs(5))->ReportAggregatesOnly(true);
+BENCHMARK(BM_Receiving_BareSqlite)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(5))
+    ->Repetitions(bench::runs(5))->ReportAggregatesOnly(true);

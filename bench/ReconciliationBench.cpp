@@ -9,6 +9,7 @@
 //
 // Run: build/bench/quenzar_reconciliation_bench
 
+#include "bench/RunBenchmarks.h"
 #include "core/controls/DateCombo.h"
 #include "core/controls/GridCombo.h"
 #include "platform/dao/sqlite/BareConnection.h"
@@ -25,8 +26,9 @@
 
 namespace {
 
-constexpr int kOrders = 300000;
-constexpr int kCandidates = 5000;
+// 6,000 orders and 100 candidates when brief: every 60th order is one.
+const int kOrders = bench::sized(300000, 6000);
+const int kCandidates = kOrders / 60;
 const QDate kPeriodEnd(2026, 12, 12);
 
 void run(sqlite3* h, const char* sql)
@@ -135,7 +137,7 @@ void BM_OpenReconciliationCandidates(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenReconciliationCandidates)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenReconciliationCandidates)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(3));
 
 // The same by hand: the candidate lines read with their orders' columns.
 void BM_BareReconciliationCandidates(benchmark::State& state)
@@ -167,7 +169,7 @@ void BM_BareReconciliationCandidates(benchmark::State& state)
         if (rows != kCandidates) { std::abort(); }
     }
 }
-BENCHMARK(BM_BareReconciliationCandidates)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareReconciliationCandidates)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(3));
 
 void BM_SelectAllAndSavePayments(benchmark::State& state)
 {
@@ -191,7 +193,7 @@ void BM_SelectAllAndSavePayments(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SelectAllAndSavePayments)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SelectAllAndSavePayments)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(3));
 
 // The same by hand: the number drawn, the payment row written with its count
 // and sum, and the candidate lines stamped, in one transaction; then the
@@ -233,6 +235,6 @@ void BM_BareSelectAllAndSavePayments(benchmark::State& state)
         if (rows != kCandidates) { std::abort(); }
     }
 }
-BENCHMARK(BM_BareSelectAllAndSavePayments)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareSelectAllAndSavePayments)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(3));
 
 } // namespace

@@ -9,6 +9,7 @@
 //   prepared query with the same bounds, and beside that query without the
 //   indexes.
 
+#include "bench/RunBenchmarks.h"
 #include "core/NewFolderRows.h"
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
@@ -192,7 +193,7 @@ void BM_NewFolderWithReferenceRowsAndUpgrade(benchmark::State& state)
     setSchemaCheck({});
     QSettings().remove(QStringLiteral("Database"));
 }
-BENCHMARK(BM_NewFolderWithReferenceRowsAndUpgrade)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NewFolderWithReferenceRowsAndUpgrade)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(3));
 
 // The full list in a data database whose zip code table has its indexes, and
 // the coordinates of every hundredth zip code to search around.

@@ -8,6 +8,7 @@
 // it as server_cpu_s, the same way for ours and for COPY.
 // Run: build/bench/quenzar_replication_bench
 
+#include "bench/RunBenchmarks.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/FieldTypes.h"
@@ -115,11 +116,11 @@ void addCustomers(const QString& file, int location, int from, int count)
     sqlite3_close(db);
 }
 
-// The rows of a pair with the master: two sizes ten times apart, each run
-// once, the median of three.
+// The rows of a pair with the master: two sizes ten times apart (the smaller
+// 500 when brief), each run once, the median of three.
 void masterSizes(benchmark::internal::Benchmark* b)
 {
-    b->Arg(10000)->Arg(100000)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+    b->Arg(bench::sized(10000, 500))->Arg(100000)->Iterations(1)->Repetitions(bench::runs(3))->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 }
 
 // Rows pushed by one store to the master and pulled by a second store.
@@ -231,7 +232,7 @@ void BM_ReplicaExchangeAmongFourStores(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * changes);
 }
-BENCHMARK(BM_ReplicaExchangeAmongFourStores)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplicaExchangeAmongFourStores)->Arg(bench::sized(1000, 100))->Iterations(bench::runs(3))->Unit(benchmark::kMillisecond);
 
 // The bare SQLite call: a changeset of the same number of new rows applied to a second file.
 void BM_BareChangesetApply(benchmark::State& state)
@@ -275,6 +276,6 @@ void BM_BareChangesetApply(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_BareChangesetApply)->Arg(10000)->Arg(100000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareChangesetApply)->Arg(bench::sized(10000, 500))->Arg(100000)->Repetitions(bench::runs(3))->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 } // namespace

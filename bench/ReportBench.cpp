@@ -4,6 +4,7 @@
 // formula evaluator testing a selection over 100,000 rows beside the same
 // test written in C++.
 
+#include "bench/RunBenchmarks.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/report/FormulaEval.h"
@@ -21,8 +22,9 @@
 
 namespace {
 
-constexpr int ReportRows = 10000;
-constexpr int FormulaRows = 100000;
+// 200 and 2,000 when brief.
+const int ReportRows = bench::sized(10000, 200);
+const int FormulaRows = bench::sized(100000, 2000);
 
 const QString Regions[] = {QStringLiteral("East"), QStringLiteral("North"), QStringLiteral("South"),
                            QStringLiteral("West"), QStringLiteral("Central")};

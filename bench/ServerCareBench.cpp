@@ -12,11 +12,12 @@
 // One run of each (the work is long and the server's own); wall time counts
 // the programs and the server, which do nearly all of it.
 // The shop: a new shop as the program makes one, with QUENZAR_BENCH_ORDERS
-// orders (default 100,000), two lines each, and a few rows of the system and
-// contracts databases.
+// orders (default 100,000; 1,000 when brief), two lines each, and a few rows
+// of the system and contracts databases (5,000 contracts; 50 when brief).
 // Run: build/bench/quenzar_server_care_bench
 
 #include "bench/MadeOnce.h"
+#include "bench/RunBenchmarks.h"
 #include "maintenance/ServerArchive.h"
 #include "maintenance/ServerTools.h"
 #include "platform/dao/Database.h"
@@ -53,7 +54,8 @@ bool run(PGconn* conn, const QString& sql, QString* why)
 
 int orders()
 {
-    return qEnvironmentVariableIsSet("QUENZAR_BENCH_ORDERS") ? qEnvironmentVariableIntValue("QUENZAR_BENCH_ORDERS") : 100000;
+    return qEnvironmentVariableIsSet("QUENZAR_BENCH_ORDERS") ? qEnvironmentVariableIntValue("QUENZAR_BENCH_ORDERS")
+                                                             : bench::sized(100000, 1000);
 }
 
 // The shop, made once as the program makes a new one (the restore takes
@@ -92,8 +94,9 @@ Shop* shop(QString* why)
                    &failure)
             && run(conn,
                    QStringLiteral("INSERT INTO %1.tblcontracts (locationnum, ordernum, docnum, docimage) SELECT 1, i, 1, "
-                                  "decode(repeat(to_hex(mod(i, 256)), 200), 'hex') FROM generate_series(1, 5000) i")
-                       .arg(s->settings.contractsSchema.toLower()),
+                                  "decode(repeat(to_hex(mod(i, 256)), 200), 'hex') FROM generate_series(1, %2) i")
+                       .arg(s->settings.contractsSchema.toLower())
+                       .arg(bench::sized(5000, 50)),
                    &failure)
             && run(conn, QStringLiteral("VACUUM ANALYZE"), &failure);
         PQfinish(conn);

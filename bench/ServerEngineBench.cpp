@@ -12,6 +12,7 @@
 // Run: build/bench/quenzar_server_engine_bench
 
 #include "bench/MadeOnce.h"
+#include "bench/RunBenchmarks.h"
 #include "platform/dao/ChangeMarks.h"
 #include "platform/dao/Counter.h"
 #include "platform/dao/Database.h"
@@ -31,11 +32,20 @@
 
 namespace {
 
-constexpr int kCounterDraws = 1000;
-// Orders of the search by the start of a name.
-constexpr int kSearchedOrders = 300000;
-// Rows of the marked table, each changed once by a run.
-constexpr int kMarkedRows = 1000;
+// The numbers drawn by a run; 100 when brief.
+const int kCounterDraws = bench::sized(1000, 100);
+// Orders of the search by the start of a name; 10,000 when brief, of which
+// one has the name searched for.
+const int kSearchedOrders = bench::sized(300000, 10000);
+// Rows of the marked table, each changed once by a run; 100 when brief.
+const int kMarkedRows = bench::sized(1000, 100);
+// The smaller customers' table (1,000 rows when brief), its name on the
+// server, and a name near its end.
+const int kCustomers = bench::sized(100000, 1000);
+const QByteArray kCustomersTable = "customers" + QByteArray::number(kCustomers);
+const QByteArray kNameNearEnd = "Name" + QByteArray::number(kCustomers - 10);
+// The smaller units' table: 200 when brief, still more than a screen in stock.
+const int kUnits = bench::sized(20000, 200);
 
 struct Server {
     dao::server::Settings settings;
@@ -60,7 +70,7 @@ bool runBare(PGconn* conn, const char* sql, benchmark::State* state = nullptr)
 // The shop's database on the server, made once: its tables, the counters,
 // empty orders and their lines, and the marked rows; the large tables
 // (customers of 100,000 and 1,000,000 rows, units of 20,000 and 200,000, the
-// searched orders) are filled by the first benchmark that reads them
+// searched orders; the smaller tables fewer when brief) are filled by the first benchmark that reads them
 // (serverOrSkip). Null (with why) when no server could start.
 Server* server(QString* why)
 {
@@ -70,13 +80,13 @@ Server* server(QString* why)
         dao::server::PostgresConnection::prepareShopDatabase(s->settings);
         s->db = dao::Database::openServer(s->settings, dao::server::ShopDatabase::Data);
         auto& db = *s->db;
-        for (int rows : {100000, 1000000}) {
+        for (int rows : {kCustomers, 1000000}) {
             db.Execute(QStringLiteral("CREATE TABLE Customers%1 (CustNum LONG PRIMARY KEY, LastName TEXT(30), Active YESNO, "
                                       "Balance CURRENCY, Since DATETIME)")
                            .arg(rows),
                        dao::dbFailOnError);
         }
-        for (int units : {20000, 200000}) {
+        for (int units : {kUnits, 200000}) {
             db.Execute(QStringLiteral("CREATE TABLE Units%1 (UnitID LONG PRIMARY KEY, SerialNum TEXT(30) NOT NULL, "
                                       "ModelID LONG, Status TEXT(20), Received DATETIME, Cost CURRENCY)")
                            .arg(units),
@@ -206,7 +216,7 @@ void BM_ServerDynasetWalk(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ServerDynasetWalk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ServerDynasetWalk)->Arg(kCustomers)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same rows in one statement, in text, made into Qt's types as a field
 // gives them.
@@ -229,17 +239,17 @@ void BM_BareLibpqWalk(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_BareLibpqWalk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareLibpqWalk)->Arg(kCustomers)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Opening a dynaset and finding a row near the end by a column without an index.
 void BM_ServerOpenAndFindFirst(benchmark::State& state)
 {
-    Server* s = serverOrSkip(state, QStringLiteral("customers100000"));
+    Server* s = serverOrSkip(state, QString::fromLatin1(kCustomersTable));
     if (!s) { return; }
     const quint64 tripsBefore = s->db->serverRoundTrips();
     for (auto _ : state) {
-        auto rs = s->db->OpenRecordset(QStringLiteral("Customers100000"), dao::dbOpenDynaset);
-        rs->FindFirst(QStringLiteral("LastName = 'Name99990'"));
+        auto rs = s->db->OpenRecordset(QString::fromLatin1(kCustomersTable), dao::dbOpenDynaset);
+        rs->FindFirst(QStringLiteral("LastName = '%1'").arg(QLatin1String(kNameNearEnd)));
         benchmark::DoNotOptimize(rs->Fields(0).Value());
     }
     state.counters["round_trips"] =
@@ -249,10 +259,11 @@ BENCHMARK(BM_ServerOpenAndFindFirst)->Unit(benchmark::kMillisecond)->UseRealTime
 
 void BM_BareLibpqFindFirst(benchmark::State& state)
 {
-    Server* s = serverOrSkip(state, QStringLiteral("customers100000"));
+    Server* s = serverOrSkip(state, QString::fromLatin1(kCustomersTable));
     if (!s) { return; }
+    const QByteArray sql = "SELECT * FROM " + kCustomersTable + " WHERE lastname = '" + kNameNearEnd + "' LIMIT 1";
     for (auto _ : state) {
-        PGresult* r = query(s->bare, "SELECT * FROM customers100000 WHERE lastname = 'Name99990' LIMIT 1");
+        PGresult* r = query(s->bare, sql.constData());
         if (PQntuples(r) > 0) { benchmark::DoNotOptimize(QByteArray(PQgetvalue(r, 0, 0))); }
         PQclear(r);
     }
@@ -265,17 +276,20 @@ BENCHMARK(BM_BareLibpqFindFirst)->Unit(benchmark::kMillisecond)->UseRealTime();
 // (the rows before it) so that the list can go on from it. Three waits.
 void BM_BareLibpqFindFirstInOrder(benchmark::State& state)
 {
-    Server* s = serverOrSkip(state, QStringLiteral("customers100000"));
+    Server* s = serverOrSkip(state, QString::fromLatin1(kCustomersTable));
     if (!s) { return; }
+    const QByteArray firstSql = "SELECT * FROM " + kCustomersTable + " ORDER BY custnum LIMIT 1";
+    const QByteArray foundSql =
+        "SELECT * FROM " + kCustomersTable + " WHERE lastname = '" + kNameNearEnd + "' ORDER BY custnum LIMIT 1";
+    const QByteArray placeSql = "SELECT count(*) FROM " + kCustomersTable + " WHERE custnum < $1";
     for (auto _ : state) {
-        PGresult* first = query(s->bare, "SELECT * FROM customers100000 ORDER BY custnum LIMIT 1");
+        PGresult* first = query(s->bare, firstSql.constData());
         if (PQntuples(first) > 0) { benchmark::DoNotOptimize(QByteArray(PQgetvalue(first, 0, 0))); }
         PQclear(first);
-        PGresult* found =
-            query(s->bare, "SELECT * FROM customers100000 WHERE lastname = 'Name99990' ORDER BY custnum LIMIT 1");
+        PGresult* found = query(s->bare, foundSql.constData());
         if (PQntuples(found) > 0) {
             const char* const key[] = {PQgetvalue(found, 0, 0)};
-            PGresult* place = query(s->bare, "SELECT count(*) FROM customers100000 WHERE custnum < $1", 1, key);
+            PGresult* place = query(s->bare, placeSql.constData(), 1, key);
             benchmark::DoNotOptimize(QByteArray(PQgetvalue(place, 0, 0)));
             PQclear(place);
             benchmark::DoNotOptimize(QByteArray(PQgetvalue(found, 0, 0)));
@@ -304,7 +318,7 @@ void BM_ServerListingFirstScreen(benchmark::State& state)
     state.counters["round_trips"] =
         benchmark::Counter(double(s->db->serverRoundTrips() - tripsBefore), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ServerListingFirstScreen)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ServerListingFirstScreen)->Arg(kUnits)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BareLibpqListingFirstScreen(benchmark::State& state)
 {
@@ -322,7 +336,7 @@ void BM_BareLibpqListingFirstScreen(benchmark::State& state)
         PQclear(r);
     }
 }
-BENCHMARK(BM_BareLibpqListingFirstScreen)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareLibpqListingFirstScreen)->Arg(kUnits)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the engine cannot leave out of the same screen: each row's key with
 // it (a dynaset's rows are told by their keys; a serial number is unique, so
@@ -373,7 +387,7 @@ void BM_BareLibpqListingFirstScreenInCursor(benchmark::State& state)
     if (commitSent) { answered(1, [](int, PGresult*) {}); }
     PQexitPipelineMode(s->bare);
 }
-BENCHMARK(BM_BareLibpqListingFirstScreenInCursor)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareLibpqListingFirstScreenInCursor)->Arg(kUnits)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A search of the orders by the start of the customer's name, as typed into
 // a listing's search (a mix of cases), its first screen of rows in name

@@ -8,6 +8,7 @@
 // orders with two lines each.
 
 #include "bench/LargeStore.h"
+#include "bench/RunBenchmarks.h"
 #include "core/ProgramEnd.h"
 #include "core/clsData.h"
 #include "platform/dao/DaoConstants.h"
@@ -91,14 +92,36 @@ bool folderAt(const QString& folder, int version)
     return reached;
 }
 
+// A current folder with `orders` orders of two lines each, made once per count.
+QString currentFolder(int orders)
+{
+    static QTemporaryDir dir;
+    static std::map<int, QString> folders;
+    QString& folder = folders[orders];
+    if (folder.isEmpty()) {
+        const QString made = dir.path() + QStringLiteral("/orders%1/").arg(orders);
+        if (!folderAt(made, schema::kSystemDBVersion)) { return QString(); }
+        if (orders > 0) {
+            auto data = dao::Database::open(made + QStringLiteral("DATA.MDB"));
+            bench::addOrders(*data, orders);
+            bench::addTwoLinesPerOrder(*data, orders);
+            data->Close();
+        }
+        folder = made;
+    }
+    return folder;
+}
+
 // The whole open with the installed check (argument 1) and without any (0):
 // the difference is what the check and the view triggers add to a start-up.
 void BM_OpenCurrentFolder(benchmark::State& state)
 {
     QuietStart quiet;
+    // A brief run opens the fresh folder the start to the login window opens
+    // too, sparing the making of one.
     QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
-    if (!folderAt(folder, schema::kSystemDBVersion)) {
+    const QString folder = bench::brief() ? currentFolder(0) : dir.path() + QLatin1Char('/');
+    if (folder.isEmpty() || (!bench::brief() && !folderAt(folder, schema::kSystemDBVersion))) {
         state.SkipWithError("the upgrade did not finish");
         return;
     }
@@ -135,26 +158,6 @@ void BM_Steps17To21FromVersion16(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Steps17To21FromVersion16)->Unit(benchmark::kMillisecond);
-
-// A current folder with `orders` orders of two lines each, made once per count.
-QString currentFolder(int orders)
-{
-    static QTemporaryDir dir;
-    static std::map<int, QString> folders;
-    QString& folder = folders[orders];
-    if (folder.isEmpty()) {
-        const QString made = dir.path() + QStringLiteral("/orders%1/").arg(orders);
-        if (!folderAt(made, schema::kSystemDBVersion)) { return QString(); }
-        if (orders > 0) {
-            auto data = dao::Database::open(made + QStringLiteral("DATA.MDB"));
-            bench::addOrders(*data, orders);
-            bench::addTwoLinesPerOrder(*data, orders);
-            data->Close();
-        }
-        folder = made;
-    }
-    return folder;
-}
 
 // From the start to the login window: a fresh folder (0) and one of 300,000
 // orders, each closed as the program closes it before the next start (the

@@ -4,6 +4,7 @@
 // frames of the write-ahead log that a checkpoint could not copy back (a
 // reader that holds its statement open keeps them).
 
+#include "bench/RunBenchmarks.h"
 #include "platform/dao/sqlite/BareConnection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -19,7 +20,8 @@
 namespace {
 
 constexpr int kListingRows = 10000;
-constexpr int kWrites = 1000;
+// 100 when brief.
+const int kWrites = bench::sized(1000, 100);
 
 QString sharedFile()
 {
@@ -87,6 +89,6 @@ void BM_WritesWhileAnotherWorkstationWalks(benchmark::State& state)
         writer->Close();
     }
 }
-BENCHMARK(BM_WritesWhileAnotherWorkstationWalks)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_WritesWhileAnotherWorkstationWalks)->Unit(benchmark::kMillisecond)->Iterations(bench::runs(3))->UseRealTime();
 
 } // namespace
