@@ -586,7 +586,8 @@ TEST_F(ServerCare, AnArchiveHoldingMoreThanTheShopsDataIsRefusedNamingItAndNothi
 // refused by name; with an owner that makes roles (CREATEROLE) and is none,
 // those that read the shop's data come back reading as the person who reads
 // them, whatever the owner may read: a clerk reads the workgroup's password
-// hashes nowhere, and an order's card number only masked.
+// hashes and its groups' members nowhere (tables kept from everyone whole,
+// no column of theirs masked), and an order's card number only masked.
 TEST_F(ServerCare, AStoredQueryOfAnArchiveReadsOnlyTheShopsDataAndAsThePersonReadingIt)
 {
     // Written beneath the program, as a crafted archive is made; gone from
@@ -627,6 +628,7 @@ TEST_F(ServerCare, AStoredQueryOfAnArchiveReadsOnlyTheShopsDataAndAsThePersonRea
     const QString system = schemas()[1];
     const QString archive = folder.file(QStringLiteral("kept.qzb"));
     storeQuery(system, QStringLiteral("qryCareHashes"), QStringLiteral("SELECT * FROM qz_workgroup_users"));
+    storeQuery(system, QStringLiteral("qryCareMembers"), QStringLiteral("SELECT * FROM qz_workgroup_members"));
     storeQuery(data, QStringLiteral("qryCareCards"), QStringLiteral("SELECT OrderNum, CreditCardNumber FROM tblOrderHeader"));
     BackupShopServer(settings, archive);
     forgetQueries(system);
@@ -634,9 +636,11 @@ TEST_F(ServerCare, AStoredQueryOfAnArchiveReadsOnlyTheShopsDataAndAsThePersonRea
     ServerRestore(settings, archive).restore();
     // The owner reads them whole: they came back, as views.
     EXPECT_EQ(Connection().value(QStringLiteral("SELECT count(*) > 0 FROM %1.qrycarehashes").arg(system)), QStringLiteral("t"));
+    EXPECT_EQ(Connection().value(QStringLiteral("SELECT count(*) >= 0 FROM %1.qrycaremembers").arg(system)), QStringLiteral("t"));
     EXPECT_EQ(Connection().value(QStringLiteral("SELECT creditcardnumber FROM %1.qrycarecards").arg(data)),
               QStringLiteral("4111222233334444"));
-    // The clerk through the program: the number masked, the hashes refused.
+    // The clerk through the program: the number masked, the workgroup's
+    // tables refused at the table each query reads.
     const dao::server::Settings clerk =
         dao::server::personalSettings(settings, QStringLiteral("CLERK"), QStringLiteral("CLERKPW"));
     {
@@ -646,16 +650,21 @@ TEST_F(ServerCare, AStoredQueryOfAnArchiveReadsOnlyTheShopsDataAndAsThePersonRea
                       .toString(),
                   QStringLiteral("****4444"));
         auto clerksSystem = dao::Database::openServer(clerk, ShopDatabase::System);
-        const auto hashes = errorOf([&] { clerksSystem->firstValue(QStringLiteral("SELECT * FROM qryCareHashes")); });
-        ASSERT_TRUE(hashes);
-        // Refused at the table the query reads, which the clerk may not read.
-        EXPECT_TRUE(hashes->description().startsWith(
-            QStringLiteral("You may not read 'qz_workgroup_users': the rights of your user do not give it.")))
-            << hashes->description().toStdString();
+        for (const auto& [query, table] : {std::pair{"qryCareHashes", "qz_workgroup_users"},
+                                           std::pair{"qryCareMembers", "qz_workgroup_members"}}) {
+            SCOPED_TRACE(query);
+            const auto refused =
+                errorOf([&] { clerksSystem->firstValue(QStringLiteral("SELECT * FROM ") + QLatin1String(query)); });
+            ASSERT_TRUE(refused);
+            EXPECT_TRUE(refused->description().startsWith(
+                QStringLiteral("You may not read '%1': the rights of your user do not give it.").arg(QLatin1String(table))))
+                << refused->description().toStdString();
+        }
     }
     // The clerk with a program of his own.
     Connection clerksOwn(QStringLiteral("psql"), clerk.role, clerk.password);
-    for (const QString& query : {data + QStringLiteral(".qrycarecards"), system + QStringLiteral(".qrycarehashes")}) {
+    for (const QString& query : {data + QStringLiteral(".qrycarecards"), system + QStringLiteral(".qrycarehashes"),
+                                 system + QStringLiteral(".qrycaremembers")}) {
         const QString read = clerksOwn.firstRowOrRefusal(QStringLiteral("SELECT * FROM ") + query);
         EXPECT_TRUE(read.contains(QStringLiteral("permission denied"))) << query.toStdString() << ": " << read.toStdString();
     }
