@@ -73,12 +73,19 @@ StoreBook::StoreBook(std::shared_ptr<dao::Database> db) : m_db(std::move(db)) {}
 
 void StoreBook::ensure()
 {
-    m_db->Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS qz_sync_base (TableName TEXT(64) NOT NULL, RowKey TEXT(255) NOT NULL, "
-                                 "MasterVersion BIGINT, RowValues MEMO, PRIMARY KEY (TableName, RowKey))"),
-                  QVariantMap{});
-    m_db->Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS qz_sync_state (TableName TEXT(64) NOT NULL, LocationNum LONG NOT NULL, "
-                                 "Seen BIGINT, PRIMARY KEY (TableName, LocationNum))"),
-                  QVariantMap{});
+    // Asked before each table's exchange, and made once: a definition
+    // statement on the shop's server sets the schema's masked views aside and
+    // makes them all again, though the table is there already.
+    if (!m_db->objectName(QStringLiteral("qz_sync_base"))) {
+        m_db->Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS qz_sync_base (TableName TEXT(64) NOT NULL, RowKey TEXT(255) NOT NULL, "
+                                     "MasterVersion BIGINT, RowValues MEMO, PRIMARY KEY (TableName, RowKey))"),
+                      QVariantMap{});
+    }
+    if (!m_db->objectName(QStringLiteral("qz_sync_state"))) {
+        m_db->Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS qz_sync_state (TableName TEXT(64) NOT NULL, LocationNum LONG NOT NULL, "
+                                     "Seen BIGINT, PRIMARY KEY (TableName, LocationNum))"),
+                      QVariantMap{});
+    }
 }
 
 namespace {

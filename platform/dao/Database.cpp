@@ -18,22 +18,39 @@
 #include <QtCore/QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 
 namespace dao {
 
 namespace {
 
 // Whether a statement text changes what a table or view of the schema is
-// (an index changes no column anything reads).
-bool changesTablesOrViews(const QString& sql)
+// (an index changes no column anything reads). A CREATE ... IF NOT EXISTS
+// whose table or view is there already, or a DROP ... IF EXISTS whose is
+// not, leaves it as it was: callers that make their own tables run such a
+// statement before each use.
+bool changesTablesOrViews(const QString& sql, const std::function<bool(const QString&)>& exists)
 {
     static const QRegularExpression definition(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
                                                QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression index(QStringLiteral("^\\s*(CREATE\\s+(UNIQUE\\s+)?|DROP\\s+)INDEX\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression conditional(
+        QStringLiteral("^\\s*(CREATE|DROP)\\s+(?:TABLE|VIEW)\\s+IF\\s+(NOT\\s+)?EXISTS\\s+"
+                       "(?:\\[([^\\]]+)\\]|\"((?:[^\"]|\"\")+)\"|([A-Za-z_][A-Za-z0-9_]*))\\s*(?:$|[(;\\s])"),
+        QRegularExpression::CaseInsensitiveOption);
     const QStringList statements = detail::statementsOf(sql);
-    return std::any_of(statements.begin(), statements.end(), [](const QString& statement) {
-        return definition.match(statement).hasMatch() && !index.match(statement).hasMatch();
+    return std::any_of(statements.begin(), statements.end(), [&exists](const QString& statement) {
+        if (!definition.match(statement).hasMatch() || index.match(statement).hasMatch()) { return false; }
+        const auto m = conditional.match(statement);
+        if (!m.hasMatch()) { return true; }
+        const bool creates = m.captured(1).compare(QLatin1String("CREATE"), Qt::CaseInsensitive) == 0;
+        // IF NOT EXISTS belongs to CREATE, IF EXISTS to DROP; another form is
+        // the store's to refuse.
+        if (creates != m.hasCaptured(2)) { return true; }
+        QString name = m.captured(3) + m.captured(4) + m.captured(5);
+        name.replace(QLatin1String("\"\""), QLatin1String("\""));
+        return exists(name) != creates;
     });
 }
 
@@ -171,7 +188,8 @@ long Database::executeText(const QString& text, const QVariantMap* values, bool 
     if (!m_store) { raise(Err::ObjectClosed); }
     m_recordsAffected = 0;
     const QString sql = storedQueryText(text);
-    if (!m_store->hasFeature(store::Feature::OwnViewsOverTables) || !changesTablesOrViews(sql)) {
+    if (!m_store->hasFeature(store::Feature::OwnViewsOverTables)
+        || !changesTablesOrViews(sql, [this](const QString& name) { return objectName(name).has_value(); })) {
         m_recordsAffected = detail::executeOn(*m_store, m_levels, sql, values, failOnError);
         return m_recordsAffected;
     }

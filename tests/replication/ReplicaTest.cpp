@@ -5,6 +5,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Field.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/runtime/AppError.h"
 #include "platform/runtime/DateText.h"
 #include "replication/MasterSchema.h"
@@ -270,6 +271,18 @@ protected:
         return rowsIn(*store.data(),
                       QStringLiteral("SELECT LocationNum, CustNum, LastName FROM tblCustomers ORDER BY LocationNum, CustNum"));
     }
+    // The masked view of a store's customers on the shop's server, by its
+    // identity there (made again, it is another); none for a folder.
+    static QString maskedCustomers(const ReplicaStore& store)
+    {
+        if (store.store() != Store::Server) { return QString(); }
+        dao::server::PostgresConnection conn(store.server(), dao::server::ShopDatabase::Data);
+        const QList<QStringList> rows = conn.catalogueRows(
+            "SELECT c.oid::text FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE n.nspname = $1 AND c.relname = 'tblcustomers'",
+            {dao::server::maskedSchemaOf(store.server().dataSchema).toUtf8()});
+        return rows.isEmpty() ? QStringLiteral("<none>") : rows[0].value(0);
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Stores, InternetSync, everyStore(), storeName);
@@ -286,6 +299,10 @@ TEST_P(InternetSync, GoesThroughTheStoresMaster)
     a.closeAll();
     b.closeAll();
     const QString server = QStringLiteral("http://replication.example");
+    // The first exchange makes the store's book of what it exchanged; later
+    // ones change rows, never a definition: the shop's masked views stand
+    // as they were, not set aside and made again for each table.
+    QString maskedAfterFirst;
     for (ReplicaStore* store : {&a, &b, &a}) {
         clsJRO jro;
         jro.setMasterSettings(pg->roleSettings(db, QStringLiteral("store_net"), QStringLiteral("net-secret")));
@@ -294,10 +311,13 @@ TEST_P(InternetSync, GoesThroughTheStoresMaster)
         EXPECT_TRUE(s.ok) << s.error.toStdString();
         const SyncOutcome sys = exchange(jro, *store, server + QStringLiteral("/System.mdb"), QStringLiteral("System.MDB"));
         EXPECT_TRUE(sys.ok) << sys.error.toStdString();
+        if (maskedAfterFirst.isEmpty()) { maskedAfterFirst = maskedCustomers(a); }
     }
+    EXPECT_NE(maskedAfterFirst, QStringLiteral("<none>"));
     const QStringList both{QStringLiteral("1|1|O'Brien"), QStringLiteral("1|2|Second")};
     EXPECT_EQ(customersOf(a), both);
     EXPECT_EQ(customersOf(b), both);
+    EXPECT_EQ(maskedCustomers(a), maskedAfterFirst);
     a.closeAll();
 
     // A master that refuses the store: the failure is reported, not hidden.

@@ -673,4 +673,48 @@ TEST_P(ServerNumbers, TheMaskedViewsFollowTheTablesDefinitions)
               QStringLiteral("0"));
 }
 
+// A statement that finds its table or view as it wants it (one that makes
+// its table before each use) changes no definition: the masked views stand
+// as they are, not set aside and made again. One that does change a table
+// still has them follow it.
+TEST_P(ServerNumbers, AStatementThatChangesNoDefinitionLeavesTheMaskedViewsStanding)
+{
+    const QString masked = dao::server::maskedSchemaOf(data());
+    // The masked view of the customers, by its identity on the server: made
+    // again, it is another.
+    const auto maskedView = [&] {
+        const Connection clerk = connectAs(store.server(), QStringLiteral("CLERK"), QStringLiteral("CLERKPW"));
+        EXPECT_TRUE(clerk);
+        return scalarOf(clerk.get(), QStringLiteral("SELECT '%1.tblcustomers'::regclass::oid").arg(masked));
+    };
+    const QString before = maskedView();
+    ASSERT_FALSE(before.isEmpty());
+    const auto owner = store.openDatabase(QStringLiteral("DATA.MDB"));
+    const struct {
+        const char* sql;
+        bool changes;
+    } cases[] = {
+        {"CREATE TABLE IF NOT EXISTS tblCustomers (LocationNum LONG)", false},
+        {"CREATE TABLE IF NOT EXISTS [TBLCUSTOMERS] (LocationNum LONG)", false},
+        {"DROP TABLE IF EXISTS NoSuchTable", false},
+        {"DROP VIEW IF EXISTS \"No Such View\"", false},
+        {"CREATE TABLE IF NOT EXISTS tblCustomers (LocationNum LONG); CREATE TABLE IF NOT EXISTS tlkpInstaller (LocationNum LONG)", false},
+        {"CREATE TABLE IF NOT EXISTS SyncBook (TableName TEXT(64))", true},
+        {"CREATE TABLE IF NOT EXISTS tblCustomers (LocationNum LONG); DROP TABLE IF EXISTS SyncBook", true},
+    };
+    QString last = before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        ASSERT_NO_THROW(owner->Execute(QString::fromLatin1(c.sql), dao::dbFailOnError));
+        const QString now = maskedView();
+        EXPECT_EQ(now != last, c.changes) << "the masked view made again";
+        last = now;
+    }
+    owner->Close();
+    const Connection clerk = connectAs(store.server(), QStringLiteral("CLERK"), QStringLiteral("CLERKPW"));
+    ASSERT_TRUE(clerk);
+    EXPECT_EQ(scalarOf(clerk.get(), QStringLiteral("SELECT socialsecuritynumber FROM %1.tblcustomers").arg(masked)),
+              QStringLiteral("****4321"));
+}
+
 } // namespace

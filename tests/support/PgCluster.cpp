@@ -399,6 +399,11 @@ bool PgCluster::start(const QString& extraOptions, QString* why, bool withBuiltD
                         .arg(m_port);
         if (tls) { m_options += QStringLiteral(" -c ssl=on"); }
         if (!extraOptions.isEmpty()) { m_options += u' ' + extraOptions; }
+        // Options of the person running the tests (README), such as a log of
+        // the statements that took long, to see where a case's time goes.
+        if (!qEnvironmentVariableIsEmpty("QUENZAR_TEST_PG_OPTIONS")) {
+            m_options += u' ' + qEnvironmentVariable("QUENZAR_TEST_PG_OPTIONS");
+        }
         launch(why);
     }
     return m_running;

@@ -23,6 +23,14 @@ constexpr const char* kMaskedStandIns =
     "  names text[]; defs text[]; v record;\n"
     "BEGIN\n"
     "  IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname = m) THEN RETURN; END IF;\n"
+    // A login that reads every table with a masked view needs nothing, and
+    // is told so at once: the search of the stored queries that follows
+    // costs each new connection more than the rest of its start.
+    "  IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace\n"
+    "      JOIN pg_catalog.pg_class t ON t.relname = c.relname\n"
+    "      JOIN pg_catalog.pg_namespace tn ON tn.oid = t.relnamespace\n"
+    "      WHERE n.nspname = m AND c.relkind = 'v' AND tn.nspname = s AND t.relkind IN ('r', 'p')\n"
+    "        AND NOT pg_catalog.has_table_privilege(t.oid, 'SELECT')) THEN RETURN; END IF;\n"
     "  SELECT pg_catalog.array_agg(q.name ORDER BY q.depth, q.name), pg_catalog.array_agg(q.def ORDER BY q.depth, q.name)\n"
     "    INTO names, defs FROM (\n"
     "    WITH RECURSIVE dep(oid, depth) AS (\n"
