@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -35,10 +36,28 @@ std::array<std::unique_ptr<QFile>, FileTable::MaxFiles + 1>& openFiles()
     return files;
 }
 
+// The table is the process's: two workstations' imports in one process (as
+// the tests run them) take and give back numbers at the same time.
+std::mutex& tableLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+int freeNumber()
+{
+    for (int number = 1; number <= FileTable::MaxFiles; ++number) {
+        if (!openFiles()[number])
+            return number;
+    }
+    return 0;
+}
+
 QFile* fileOf(int fileNum)
 {
     if (fileNum < 1 || fileNum > FileTable::MaxFiles)
         return nullptr;
+    const std::lock_guard<std::mutex> held(tableLock());
     return openFiles()[fileNum].get();
 }
 
@@ -50,7 +69,9 @@ QFile& openFileOf(int fileNum)
     return *file;
 }
 
-void openInTable(int fileNum, const QString& path, int mode)
+// Opens `path` under the lowest free number, taken in the same step, and
+// answers it; 0 when every number is taken.
+int openInTable(const QString& path, int mode)
 {
     if (path.contains(QChar(0)))
         raiseFileError(BadFileNameOrNumber);
@@ -72,17 +93,25 @@ void openInTable(int fileNum, const QString& path, int mode)
         raiseFileError(file->error() == QFileDevice::PermissionsError ? RuntimeError::PermissionDenied
                                                                        : PathFileAccessError);
     }
-    openFiles()[fileNum] = std::move(file);
+    const std::lock_guard<std::mutex> held(tableLock());
+    const int fileNum = freeNumber();
+    if (fileNum > 0)
+        openFiles()[fileNum] = std::move(file);
+    return fileNum;
 }
 
 // Closing a number that is not open is harmless, as the runtime's Close is.
 void closeInTable(int fileNum)
 {
-    QFile* file = fileOf(fileNum);
+    std::unique_ptr<QFile> file;
+    if (fileNum >= 1 && fileNum <= FileTable::MaxFiles) {
+        const std::lock_guard<std::mutex> held(tableLock());
+        file = std::move(openFiles()[fileNum]);
+    }
     if (!file)
         return;
     const bool flushed = !file->isWritable() || file->flush();
-    openFiles()[fileNum].reset();
+    file.reset();
     if (!flushed)
         raiseFileError(PathFileAccessError);
 }
@@ -93,11 +122,8 @@ namespace FileTable {
 
 int FreeFile()
 {
-    for (int number = 1; number <= MaxFiles; ++number) {
-        if (!openFiles()[number])
-            return number;
-    }
-    return 0;
+    const std::lock_guard<std::mutex> held(tableLock());
+    return freeNumber();
 }
 
 bool IsOpen(int fileNum)
@@ -202,7 +228,7 @@ bool clsTextFile::OpenFile()
         RaiseTextFileError(ErrAlreadyExists);
 
     try {
-        openInTable(m_fileNum, m_filename, m_accessMode);
+        m_fileNum = openInTable(m_filename, m_accessMode);
     } catch (const AppError& error) {
         if (error.number() == BadFileNameOrNumber)
             RaiseTextFileError(ErrBadFileName);
@@ -212,6 +238,8 @@ bool clsTextFile::OpenFile()
                        QStringLiteral("TextFile Error - ") + error.description() + QStringLiteral(" - '") + m_filename
                            + QLatin1Char('\''));
     }
+    if (m_fileNum < 1)
+        RaiseTextFileError(ErrNoFreeHandle);
     m_open = true;
     if (m_accessMode == ModeRead) { chooseDecoding(); }
     return true;
