@@ -420,4 +420,5 @@ TEST_P(ClerkWindows, WindowsKeptOpenThroughARefusalWorkOnceItIsLifted)
     EXPECT_EQ(w->lblOrderState->text(), QStringLiteral("Saved order 700"));
     EXPECT_EQ(stored("tblOrderHeader", "FirstName"), QStringLiteral("Dora"));
 }
+
 } // namespace

@@ -153,7 +153,9 @@ void PostgresConnection::Conn::reconnect(bool saving)
     seen.clear();
     prepared.clear();
     PQreset(pg);
-    if (PQstatus(pg) != CONNECTION_OK) { cannotConnectAgain(settings, QString::fromUtf8(PQerrorMessage(pg)).trimmed(), saving); }
+    if (PQstatus(pg) != CONNECTION_OK) {
+        cannotConnectAgain(settings, QString::fromUtf8(PQerrorMessage(pg)).trimmed(), saving);
+    }
     // The new session has nothing of the old one's: what it needs is made again.
     beginSession();
 }
