@@ -16,6 +16,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RecordsetModel.h"
+#include "platform/dao/postgres/PostgresStore.h"
 #include "platform/dao/postgres/ServerRoles.h"
 #include "platform/runtime/MessageService.h"
 #include "tests/shell/StoreFolder.h"
@@ -305,6 +306,119 @@ TEST_P(ClerkWindows, ARefusedSaveSaysThatNothingWasSavedAndWhy)
         EXPECT_EQ(stored("tblOrderHeader", "FirstName"), typed);
         w->close();
     }
+}
+
+// The windows a clerk kept open while the store refused him, and then took
+// him back: on the server his login locked out and his sessions ended from the
+// server's console, then let in again; on a folder, whose file no one else
+// can close under the program, a refused write. Meanwhile each action says in
+// words why it was refused (never that some object is no longer set); once he
+// is taken back, the listing opened again, the order window come to the front
+// again and its save work as before, without a box.
+TEST_P(ClerkWindows, WindowsKeptOpenThroughARefusalWorkOnceItIsLifted)
+{
+    const bool server = GetParam() == Store::Server;
+    const QString login =
+        dao::server::shopRoleName(store.server().database, dao::server::RoleKind::Login, QStringLiteral("CLERK"));
+    const auto owner = [this](const QString& sql) {
+        ASSERT_EQ(PgCluster::instance()->runAsOwner(store.server().database, sql), QString());
+    };
+    const auto refuse = [&] {
+        if (server) {
+            owner(QStringLiteral("ALTER ROLE \"%1\" NOLOGIN").arg(login));
+            endClerksSessions();
+        } else {
+            store.refuseUpdates(Data, QStringLiteral("tblOrderHeader"));
+        }
+    };
+    const auto allow = [&] {
+        if (server) {
+            owner(QStringLiteral("ALTER ROLE \"%1\" LOGIN").arg(login));
+        } else {
+            store.allowUpdates(Data, QStringLiteral("tblOrderHeader"));
+        }
+    };
+    // The listing opened anew, as the menu opens it: how many rows it shows.
+    const auto openListing = [this] {
+        frmOrderLst listing;
+        listing.setDataDatabase(db);
+        listing.Load();
+        return listing.model()->rowCount();
+    };
+    // The order window taken to the front again from another window (the
+    // server's console, say).
+    QWidget elsewhere;
+    elsewhere.show();
+    const auto bringToFront = [&elsewhere](QWidget* window) {
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QCoreApplication::processEvents();
+    };
+    // Every box since the refusal says in words why (on a folder nothing is
+    // refused but the write).
+    const auto toldWhy = [&] {
+        for (const QString& box : texts()) {
+            for (const char* raw : {"no longer set", "3420", "FATAL", "ERROR:"}) {
+                EXPECT_FALSE(box.contains(QLatin1String(raw))) << box.toStdString();
+            }
+            if (server) { EXPECT_TRUE(box.contains(QStringLiteral("is locked out"))) << box.toStdString(); }
+        }
+    };
+
+    frmOrderNew* w = openOrder();
+    ASSERT_TRUE(w);
+    w->show();
+    bringToFront(w);
+    ASSERT_EQ(openListing(), 1);
+    ASSERT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+
+    refuse();
+    // A while away from the program (at the server's console, say): the
+    // windows give back the rows they held open on the store.
+    if (server) {
+        const auto reader = dao::server::serverOf(*db)->reader();
+        ASSERT_TRUE(reader);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reader->openCursors() == 0; }, 60000));
+    }
+    // The order's row read as the window reads it again, the first thing to
+    // reach the store since.
+    try {
+        const auto order = db->OpenRecordset(QStringLiteral("SELECT * FROM tblOrderHeader WHERE OrderNum = 700"));
+        EXPECT_FALSE(server);
+        EXPECT_EQ(order->Fields(QStringLiteral("LastName")).Value(), QVariant(QStringLiteral("Baker")));
+    } catch (const std::exception& e) {
+        ASSERT_TRUE(server) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("is locked out"))) << e.what();
+        EXPECT_FALSE(QString::fromUtf8(e.what()).contains(QStringLiteral("FATAL"))) << e.what();
+    }
+    // Back in the order window, the clerk saves a change, and opens the listing.
+    bringToFront(w);
+    toldWhy();
+    messages.clear();
+    w->customerPage().txtFirstName->setText(QStringLiteral("Dora"));
+    w->cmdNew()->click();
+    ASSERT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_EQ(w->lblOrderState->text(), QStringLiteral("Order 700: changes not saved"));
+    const int listedWhileRefused = openListing();
+    toldWhy();
+    if (server) {
+        EXPECT_EQ(messages.shown().size(), 2) << texts().join(u'|').toStdString();
+    } else {
+        EXPECT_EQ(listedWhileRefused, 1);
+        EXPECT_EQ(messages.shown().size(), 1) << texts().join(u'|').toStdString();
+    }
+
+    allow();
+    messages.clear();
+    EXPECT_EQ(openListing(), 1);
+    bringToFront(w);
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    w->cmdNew()->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(w->lblOrderState->text(), QStringLiteral("Saved order 700"));
+    EXPECT_EQ(stored("tblOrderHeader", "FirstName"), QStringLiteral("Dora"));
 }
 
 } // namespace

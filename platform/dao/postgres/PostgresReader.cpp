@@ -10,13 +10,13 @@ PostgresReader::PostgresReader(const Settings& settings, const QString& schema, 
     connect();
 }
 
-void PostgresReader::connect()
+void PostgresReader::connect(bool again)
 {
     PostgresConnection::Conn conn;
     // The schema's tables first, as on the database's own connection, set
     // as it logs on (the schema's name is a plain name, checked when that
     // connection was made).
-    conn.pg = connectTo(m_settings, "-c search_path=\"" + m_schema.toLower().toUtf8() + "\",public");
+    conn.pg = connectTo(m_settings, "-c search_path=\"" + m_schema.toLower().toUtf8() + "\",public", again);
     conn.wait = AnswerWait(m_settings);
     conn.maskedStandIns = true;
     conn.beginSession();
@@ -91,7 +91,7 @@ void PostgresReader::drain()
 
 std::vector<PGresult*> PostgresReader::exchange(const std::vector<Command>& commands)
 {
-    if (!m_pg) { raise(Err::ObjectClosed); }
+    if (!m_describer) { raise(Err::ObjectClosed); }
     // A batch fetched ahead is taken for its cursor first (its failure ends
     // the transaction these commands would run in). What was sent without
     // waiting for its answer (a cursor's end, the transaction's) is answered
@@ -100,13 +100,15 @@ std::vector<PGresult*> PostgresReader::exchange(const std::vector<Command>& comm
     const bool aheadPending =
         std::any_of(m_pending.begin(), m_pending.end(), [](const Pending& p) { return !p.cursor.isEmpty(); });
     if (aheadPending) { drain(); }
-    if (PQstatus(m_pg) == CONNECTION_BAD) {
-        // The connection ended (the server restarted, say): its transaction
-        // and cursors went with it; the lists read on as after a pause.
+    if (!m_pg || PQstatus(m_pg) == CONNECTION_BAD) {
+        // The connection ended (the server restarted, say), or was not had
+        // again the last time it was asked for (the login locked out
+        // meanwhile): its transaction and cursors went with it; the lists
+        // read on as after a pause, once the server lets the login in.
         ended();
         m_pending.clear();
-        PQfinish(std::exchange(m_pg, nullptr));
-        connect();
+        if (m_pg) { PQfinish(std::exchange(m_pg, nullptr)); }
+        connect(true);
     }
     for (const Command& c : commands) {
         if (PQsendQueryParams(m_pg, c.sql.constData(), int(c.values.size()), nullptr, c.values.data(), nullptr, nullptr, 0)

@@ -705,7 +705,9 @@ std::unique_ptr<store::Statement> PostgresConnection::prepare(const QString& sql
 
 std::unique_ptr<store::Statement> PostgresReader::cursor(const QString& sql, qint64 skip, int firstBatch)
 {
-    if (!m_pg) { raise(Err::ObjectClosed); }
+    // Closed with its database; a connection ended meanwhile is made again
+    // as the cursor's first step is sent.
+    if (!m_describer) { raise(Err::ObjectClosed); }
     return std::make_unique<PostgresCursor>(shared_from_this(), "__qz_c" + QByteArray::number(++m_names),
                                             sqltext::withoutTrailingSemicolons(sql), skip, firstBatch);
 }

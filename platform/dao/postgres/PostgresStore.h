@@ -422,8 +422,9 @@ private:
         QByteArray sql;
         std::vector<const char*> values;
     };
-    // Logs on (again, after the last connection ended).
-    void connect();
+    // Logs on; `again` after the last connection ended, where a failure is
+    // told as the database's own connection tells it (cannotConnectAgain).
+    void connect(bool again = false);
     // Sends the commands in one exchange and gives each one's answer (null
     // answers when the connection ended); logs on again first where the
     // connection had ended.
@@ -442,6 +443,7 @@ private:
     void abandon();
     // The transaction ended on the server (a failure, or the last cursor closed).
     void ended();
+    // Null once closed, and while a connection that ended was not had again.
     pg_conn* m_pg = nullptr;
     std::unique_ptr<AnswerWait> m_wait;
     Settings m_settings;

@@ -154,25 +154,29 @@ void PostgresConnection::Conn::reconnect(bool saving)
     prepared.clear();
     PQreset(pg);
     if (PQstatus(pg) != CONNECTION_OK) {
-        const QString why = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
-        if (!settings) { raiseWith(kConnectionLost, QStringLiteral("ODBC--connection failed. %1").arg(why)); }
-        LogonFailure kind = LogonFailure::Other;
-        const QString refusal = logonFailureText(*settings, why, &kind);
-        // A server that answers and refuses this login now (locked out,
-        // removed): waiting for it changes nothing, and the person is told why.
-        if (const QString refused = loginRefusedText(*settings, kind, saving); !refused.isEmpty()) {
-            raiseWith(kConnectionLost, refused);
-        }
-        // Nothing of a save reached the server: it is told so, to be saved again.
-        raiseWith(kConnectionLost,
-                  QStringLiteral("The connection to the shop's server was lost, and it cannot be made again now%1. %2 "
-                                 "The next action tries again.")
-                      .arg(saving ? QStringLiteral(": the save was not made, save it again once the server answers")
-                                  : QString(),
-                           refusal));
+        cannotConnectAgain(settings, QString::fromUtf8(PQerrorMessage(pg)).trimmed(), saving);
     }
     // The new session has nothing of the old one's: what it needs is made again.
     beginSession();
+}
+
+void cannotConnectAgain(const Settings* settings, const QString& why, bool saving)
+{
+    if (!settings) { raiseWith(kConnectionLost, QStringLiteral("ODBC--connection failed. %1").arg(why)); }
+    LogonFailure kind = LogonFailure::Other;
+    const QString refusal = logonFailureText(*settings, why, &kind);
+    // A server that answers and refuses this login now (locked out,
+    // removed): waiting for it changes nothing, and the person is told why.
+    if (const QString refused = loginRefusedText(*settings, kind, saving); !refused.isEmpty()) {
+        raiseWith(kConnectionLost, refused);
+    }
+    // Nothing of a save reached the server: it is told so, to be saved again.
+    raiseWith(kConnectionLost,
+              QStringLiteral("The connection to the shop's server was lost, and it cannot be made again now%1. %2 "
+                             "The next action tries again.")
+                  .arg(saving ? QStringLiteral(": the save was not made, save it again once the server answers")
+                              : QString(),
+                       refusal));
 }
 
 void PostgresConnection::Conn::beginSession()
@@ -227,13 +231,14 @@ void PostgresConnection::Conn::lost(const char* sql, bool inTransaction, const Q
                   .arg(where(), said));
 }
 
-PGconn* connectTo(const Settings& settings, const QByteArray& options)
+PGconn* connectTo(const Settings& settings, const QByteArray& options, bool again)
 {
     if (!settings.isComplete()) {
         callFailed(QStringLiteral("The shop's server address, database and role are not set."));
     }
     QString why;
     PGconn* conn = connectLibpq(settings, "-c client_min_messages=warning" + (options.isEmpty() ? QByteArray() : ' ' + options), &why);
+    if (!conn && again) { cannotConnectAgain(&settings, why, false); }
     if (!conn) {
         // What happened and what to check: the address, the role and its
         // secret, the database, the TLS mode, a server that is full or starting.

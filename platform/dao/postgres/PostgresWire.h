@@ -22,6 +22,7 @@
 #include <QtCore/QSettings>
 #include <QtCore/QSysInfo>
 #include <libpq-fe.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -511,6 +512,23 @@ private:
     // level, or the first statement of a transaction begun here.
     bool partOfASave(const char* sql) const;
     [[noreturn]] void lost(const char* sql, bool inTransaction, const QString& why);
+    // A session the server ended while nothing was asked of it (from its
+    // console, or as it stopped) left its last word unread on the
+    // connection: read before a statement goes, the connection is found
+    // ended and made again first (or the person told why it cannot be),
+    // rather than the statement be taken for one lost on its way, which may
+    // or may not have been made. Nothing is read inside a transaction, whose
+    // end the statement's own failure tells.
+    void noticeEndedWhileIdle()
+    {
+        if (PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) != PQTRANS_IDLE
+            || PQpipelineStatus(pg) != PQ_PIPELINE_OFF) {
+            return;
+        }
+        // Its last word and the connection's end come in two reads.
+        pollfd said{PQsocket(pg), POLLIN, 0};
+        while (::poll(&said, 1, 0) > 0 && PQconsumeInput(pg) == 1) {}
+    }
     QString where() const { return settings ? settings->describe() : QStringLiteral("the shop's server"); }
 };
 
@@ -531,6 +549,7 @@ PGresult* PostgresConnection::Conn::run(const char* sql, bool repeatable, Send s
     // Writes that went unanswered are never sent again on another
     // connection: the transaction they belong to ended with this one.
     const bool queued = !unanswered.empty();
+    if (!queued) { noticeEndedWhileIdle(); }
     if (PQstatus(pg) == CONNECTION_BAD) {
         if (queued) { lost(sql, true, QString::fromUtf8(PQerrorMessage(pg)).trimmed()); }
         reconnect(partOfASave(sql));
@@ -576,8 +595,13 @@ PGresult* PostgresConnection::Conn::run(const char* sql, bool repeatable, Send s
 
 
 // A connection to the server `settings` name, with the program's options;
-// raises 3146 telling what to check when it cannot be had.
-PGconn* connectTo(const Settings& settings, const QByteArray& options = {});
+// raises 3146 telling what to check when it cannot be had, or with `again`
+// (a session the server ended, made again) as cannotConnectAgain does.
+PGconn* connectTo(const Settings& settings, const QByteArray& options = {}, bool again = false);
+// A session the server ended cannot be made again (libpq said `why`): 3151
+// saying so, in words where the server refuses the login now (locked out,
+// removed), and with `saving` that the save under way was not made.
+[[noreturn]] void cannotConnectAgain(const Settings* settings, const QString& why, bool saving);
 // A statement of the layer's own run on a connection.
 void runOn(PostgresConnection::Conn& conn, const char* sql, const QList<QByteArray>& values = {}, bool repeatable = false);
 // A statement's text in the store's terms and its parameters' names (see
