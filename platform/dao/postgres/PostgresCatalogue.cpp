@@ -59,7 +59,7 @@ std::optional<QString> PostgresConnection::objectName(const QString& name, bool*
     // there without asking again (one dropped since fails as its rows are
     // read, as 3078 too); any other name is asked for, as another
     // workstation may have made it since.
-    learnSchema();
+    if (!learnsByRelation()) { learnSchema(); }
     if (const auto learnt = m_listables.constFind(name.toLower()); m_relationsSettled && learnt != m_listables.cend()) {
         if (isView) { *isView = *learnt; }
         return name.toLower();
@@ -156,7 +156,7 @@ QStringList PostgresConnection::tableNames()
 std::pair<QString, QString> PostgresConnection::columnOrigin(unsigned int tableOid, int column)
 {
     auto it = m_origins.find(tableOid);
-    if (it == m_origins.end()) {
+    if (it == m_origins.end() && !learnsByRelation()) {
         learnSchema();
         it = m_origins.find(tableOid);
     }
@@ -317,10 +317,33 @@ bool PostgresConnection::uniqueAlone(const QString& table, const QString& column
     return m_relationsSettled && m_uniqueAlone.contains(table.toLower() + u'\x1f' + column.toLower());
 }
 
+void PostgresConnection::learnTable(const QString& table)
+{
+    if (m_tablesLearnt.contains(table)) { return; }
+    if (!m_conn) { raise(Err::ObjectClosed); }
+    const QByteArray name = table.toUtf8();
+    const char* values[] = {name.constData()};
+    // The columns of learnSchema's reading ('c'), of the one table.
+    Result result(m_conn->exec("SELECT c.oid::text, c.relname::text, a.attnum::text, a.attname::text, "
+                               "coalesce(d.description, '') FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                               "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                               "LEFT JOIN pg_description d ON d.objoid = c.oid "
+                               "AND d.classoid = 'pg_catalog.pg_class'::regclass AND d.objsubid = a.attnum "
+                               "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') AND c.relname = $1",
+                               1, values));
+    if (!succeeded(result.r)) { raiseResultError(result.r, m_conn->pg, QStringLiteral("SELECT")); }
+    for (int row = 0; row < PQntuples(result.r); ++row) { takeColumnDetails(result.r, row, 0); }
+    m_tablesLearnt.insert(table);
+}
+
 int PostgresConnection::columnEngineType(const QString& table, const QString& column)
 {
-    learnSchema();
     const QString tableName = table.toLower();
+    if (learnsByRelation()) {
+        learnTable(tableName);
+    } else {
+        learnSchema();
+    }
     const QString columnName = column.toLower();
     for (auto t = m_origins.cbegin(); t != m_origins.cend(); ++t) {
         for (auto c = t->cbegin(); c != t->cend(); ++c) {
@@ -417,6 +440,7 @@ void PostgresConnection::forgetDefinitions()
     m_aggregateTypes.clear();
     m_writtenColumns.clear();
     m_writtenColumnsRead = false;
+    m_tablesLearnt.clear();
     ++m_definitions;
     // What a kept statement's "*" stands for may have changed with them.
     if (m_conn) { m_conn->forgetPrepared(); }

@@ -309,6 +309,15 @@ private:
     // Learns what the descriptions of results and the recordsets need of
     // the schema's tables in one reading, once until the definitions change.
     void learnSchema();
+    // After a definition of its own, a connection asks for the relation at
+    // hand alone: a schema being built (a new shop, a restore, a step of a
+    // new version) changes a definition between nearly every two writes,
+    // and reading the whole catalogue again for each weighs on the server.
+    // A connection that only reads learns the whole schema in one answer.
+    bool learnsByRelation() const { return !m_schemaLearnt && m_definitions > 0; }
+    // The columns of one table of the schema (lower case), as learnSchema
+    // takes them; once until the definitions change.
+    void learnTable(const QString& table);
     // A row of a reading of columns (table oid, table name, number, name,
     // comment from column `first` on) into the details kept.
     void takeColumnDetails(const pg_result* result, int row, int first);
@@ -343,6 +352,7 @@ private:
     QHash<QString, std::vector<int>> m_aggregateTypes;
     QSet<QString> m_neverNull;   // table and column in lower case, joined by a character no name holds
     QSet<QString> m_uniqueAlone;   // the same, for uniqueAlone
+    QSet<QString> m_tablesLearnt;   // by learnTable, since the definitions last changed
     // Table and column in lower case, joined by a character no name holds: the name as written.
     QHash<QString, QString> m_writtenColumns;
     bool m_writtenColumnsRead = false;
