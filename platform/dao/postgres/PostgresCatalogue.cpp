@@ -161,28 +161,32 @@ std::pair<QString, QString> PostgresConnection::columnOrigin(unsigned int tableO
         it = m_origins.find(tableOid);
     }
     if (it == m_origins.end()) {
-        // A table of another schema, or one made since the schema was learnt.
-        // A session's stand-in for a masked table or query (maskedSchemaOf)
-        // has the columns of the relation of its name, and their types. A
-        // look at the catalogue changes nothing: a connection the server
-        // ended meanwhile is made again for it, unheard of.
-        if (!m_conn) { raise(Err::ObjectClosed); }
-        const QByteArray oid = QByteArray::number(tableOid);
-        const char* values[] = {oid.constData()};
-        Result result(m_conn->exec("SELECT c.oid::text, c.relname::text, a.attnum, a.attname::text, "
-                                   "coalesce(col_description(c.oid, a.attnum), (SELECT col_description(o.oid, oa.attnum) "
-                                   "FROM pg_class o JOIN pg_attribute oa ON oa.attrelid = o.oid AND oa.attname = a.attname "
-                                   "WHERE c.relpersistence = 't' AND o.relname = c.relname "
-                                   "AND o.relnamespace = current_schema()::regnamespace), '') FROM pg_class c "
-                                   "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-                                   "WHERE c.oid = $1::oid",
-                                   1, values, Conn::Use::Repeatable));
-        if (!succeeded(result.r)) { raiseResultError(result.r, m_conn->pg, QStringLiteral("SELECT")); }
-        m_origins[tableOid];
-        for (int row = 0; row < PQntuples(result.r); ++row) { takeColumnDetails(result.r, row, 0); }
+        // A table of another schema, one made since the schema was learnt,
+        // or (after a definition) the relation at hand alone. A session's
+        // stand-in for a masked table or query (maskedSchemaOf) has the
+        // columns of the relation of its name, and their types.
+        takeColumnsOf("SELECT c.oid::text, c.relname::text, a.attnum, a.attname::text, "
+                      "coalesce(col_description(c.oid, a.attnum), (SELECT col_description(o.oid, oa.attnum) "
+                      "FROM pg_class o JOIN pg_attribute oa ON oa.attrelid = o.oid AND oa.attname = a.attname "
+                      "WHERE c.relpersistence = 't' AND o.relname = c.relname "
+                      "AND o.relnamespace = current_schema()::regnamespace), '') FROM pg_class c "
+                      "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                      "WHERE c.oid = $1::oid",
+                      QByteArray::number(tableOid));
+        // Known now, if only as a relation without columns.
         it = m_origins.find(tableOid);
+        if (it == m_origins.end()) { it = m_origins.insert(tableOid, {}); }
     }
     return it->value(column);
+}
+
+void PostgresConnection::takeColumnsOf(const char* sql, const QByteArray& relation)
+{
+    if (!m_conn) { raise(Err::ObjectClosed); }
+    const char* values[] = {relation.constData()};
+    Result result(m_conn->exec(sql, 1, values, Conn::Use::Repeatable));
+    if (!succeeded(result.r)) { raiseResultError(result.r, m_conn->pg, QStringLiteral("SELECT")); }
+    for (int row = 0; row < PQntuples(result.r); ++row) { takeColumnDetails(result.r, row, 0); }
 }
 
 void PostgresConnection::takeColumnDetails(const pg_result* result, int row, int first)
@@ -320,19 +324,14 @@ bool PostgresConnection::uniqueAlone(const QString& table, const QString& column
 void PostgresConnection::learnTable(const QString& table)
 {
     if (m_tablesLearnt.contains(table)) { return; }
-    if (!m_conn) { raise(Err::ObjectClosed); }
-    const QByteArray name = table.toUtf8();
-    const char* values[] = {name.constData()};
     // The columns of learnSchema's reading ('c'), of the one table.
-    Result result(m_conn->exec("SELECT c.oid::text, c.relname::text, a.attnum::text, a.attname::text, "
-                               "coalesce(d.description, '') FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                               "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-                               "LEFT JOIN pg_description d ON d.objoid = c.oid "
-                               "AND d.classoid = 'pg_catalog.pg_class'::regclass AND d.objsubid = a.attnum "
-                               "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') AND c.relname = $1",
-                               1, values));
-    if (!succeeded(result.r)) { raiseResultError(result.r, m_conn->pg, QStringLiteral("SELECT")); }
-    for (int row = 0; row < PQntuples(result.r); ++row) { takeColumnDetails(result.r, row, 0); }
+    takeColumnsOf("SELECT c.oid::text, c.relname::text, a.attnum::text, a.attname::text, "
+                  "coalesce(d.description, '') FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                  "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                  "LEFT JOIN pg_description d ON d.objoid = c.oid "
+                  "AND d.classoid = 'pg_catalog.pg_class'::regclass AND d.objsubid = a.attnum "
+                  "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') AND c.relname = $1",
+                  table.toUtf8());
     m_tablesLearnt.insert(table);
 }
 

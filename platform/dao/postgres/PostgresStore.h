@@ -321,6 +321,10 @@ private:
     // A row of a reading of columns (table oid, table name, number, name,
     // comment from column `first` on) into the details kept.
     void takeColumnDetails(const pg_result* result, int row, int first);
+    // The columns `sql` reads of one relation (its one parameter), taken as
+    // takeColumnDetails takes them. A look at the catalogue changes nothing:
+    // a connection the server ended meanwhile is made again for it, unheard of.
+    void takeColumnsOf(const char* sql, const QByteArray& relation);
     Conn* m_conn = nullptr;
     // Kept for the reading connection; the secret in it goes to libpq alone.
     Settings m_settings;
