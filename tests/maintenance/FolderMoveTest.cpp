@@ -437,11 +437,11 @@ TEST_F(FolderMove, RowsKeepTheirMarksAndTheShopMarksAndWritesThroughOnTheServer)
               QStringList{QStringLiteral("30")});
 }
 
-// Where a move stops: the shop on the server is the one moved before, and
-// the next move carries the folder whole, nothing doubled.
-class FolderMoveCutShort : public FolderMove, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(FolderMoveCutShort, LeavesTheServerAsItWasAndTheNextMoveIsWhole)
+// Where a move stops, at each of its stages in turn: the shop on the server
+// is the one moved before, the folder is as it was, and nothing of the move
+// stays; so each stop leaves what the next one starts from, and the move
+// after the last carries the folder whole, nothing doubled.
+TEST_F(FolderMove, AMoveCutShortAtAnyStageLeavesTheServerAsItWasAndTheNextMoveIsWhole)
 {
     UserRights clerk;
     clerk.sales = true;
@@ -455,24 +455,28 @@ TEST_P(FolderMoveCutShort, LeavesTheServerAsItWasAndTheNextMoveIsWhole)
     const QStringList serverBefore = shopState(settings);
     const auto before = contentsOf(store.path());
 
-    const QString stop = QLatin1String(GetParam());
-    setFolderMoveHook([&](const QString& stage) {
-        if (stage == stop) { throw AppError(3146, QStringLiteral("test"), QStringLiteral("cut short at ") + stage); }
-    });
-    const auto error = errorOf([&] { MoveFolderToServer(store.path(), settings); });
-    ASSERT_TRUE(error.has_value()) << "the move did not reach " << stop.toStdString();
-    EXPECT_EQ(error->description(), QStringLiteral("cut short at ") + stop);
-    setFolderMoveHook({});
-    {
-        auto data = dao::Database::openServer(settings, ShopDatabase::Data);
-        EXPECT_EQ(countOf(*data, QStringLiteral("tblOrderHeader")), 120);
-        EXPECT_EQ(countOf(*data, QStringLiteral("tblOrderDetail")), 240);
-        EXPECT_FALSE(dao::UserCollection(dao::WorkgroupPlace::onServer(settings)).contains(QStringLiteral("CLERK150")));
+    for (const char* stage : {"shop made", "copy DATA.MDB tblOrderDetail", "copy Contracts.MDB tblContracts", "counted",
+                              "swapped"}) {
+        SCOPED_TRACE(stage);
+        const QString stop = QLatin1String(stage);
+        setFolderMoveHook([&](const QString& reached) {
+            if (reached == stop) { throw AppError(3146, QStringLiteral("test"), QStringLiteral("cut short at ") + reached); }
+        });
+        const auto error = errorOf([&] { MoveFolderToServer(store.path(), settings); });
+        setFolderMoveHook({});
+        ASSERT_TRUE(error.has_value()) << "the move did not reach " << stop.toStdString();
+        EXPECT_EQ(error->description(), QStringLiteral("cut short at ") + stop);
+        {
+            auto data = dao::Database::openServer(settings, ShopDatabase::Data);
+            EXPECT_EQ(countOf(*data, QStringLiteral("tblOrderHeader")), 120);
+            EXPECT_EQ(countOf(*data, QStringLiteral("tblOrderDetail")), 240);
+            EXPECT_FALSE(dao::UserCollection(dao::WorkgroupPlace::onServer(settings)).contains(QStringLiteral("CLERK150")));
+        }
+        // The logins too are as they were, and nothing of the move stays.
+        EXPECT_EQ(shopState(settings), serverBefore);
+        EXPECT_EQ(schemasOf(settings), shopSchemas(settings));
+        expectUnchanged(before);
     }
-    // The logins too are as they were, and nothing of the move stays.
-    EXPECT_EQ(shopState(settings), serverBefore);
-    EXPECT_EQ(schemasOf(settings), shopSchemas(settings));
-    expectUnchanged(before);
 
     const QList<MovedTable> counts = MoveFolderToServer(store.path(), settings);
     for (const MovedTable& count : counts) {
@@ -484,10 +488,6 @@ TEST_P(FolderMoveCutShort, LeavesTheServerAsItWasAndTheNextMoveIsWhole)
     EXPECT_EQ(countOf(*data, QStringLiteral("tblOrderDetail")), 300);
     EXPECT_TRUE(dao::UserCollection(dao::WorkgroupPlace::onServer(settings)).contains(QStringLiteral("CLERK150")));
 }
-
-INSTANTIATE_TEST_SUITE_P(AtEachStage, FolderMoveCutShort,
-                         ::testing::Values("shop made", "copy DATA.MDB tblOrderDetail", "copy Contracts.MDB tblContracts",
-                                           "counted", "swapped"));
 
 // A second move onto the shop's server after work there: the data is the
 // folder's again, while each login the shop made stays its person's, with the
