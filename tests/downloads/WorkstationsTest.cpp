@@ -74,9 +74,10 @@ TEST_P(WorkstationsTest, TwoImportsAtOnceGetTwoBatches)
 // An import killed at any moment leaves the statement imported whole or not
 // at all, and never loses the file; the same statement brought in again
 // afterwards is refused when it went in, and imported when it did not: one
-// batch in the end, never two. The kill falls at random across the import's
-// time and half as long again, so that some fall after its batch was
-// committed, where little is left to do (the seed is in the trace).
+// batch in the end, never two. The kills spread evenly across the import's
+// time and half as long again, each at random within its own stretch of it,
+// so that some fall after its batch was committed, where little is left to
+// do (the seed is in the trace).
 TEST_P(WorkstationsTest, AnImportKilledAtAnyMomentLeavesOneBatchOrNoneAndTheNextImportMakesItOne)
 {
     constexpr int kLines = 2000;
@@ -111,7 +112,9 @@ TEST_P(WorkstationsTest, AnImportKilledAtAnyMomentLeavesOneBatchOrNoneAndTheNext
     QRandomGenerator random(seed);
     int killedBeforeTheBatch = 0;
     int killedAfterIt = 0;
-    for (int run = 0; run < 50; ++run) {
+    constexpr int kRuns = 25;
+    const qint64 stretch = (importTime + importTime / 2) / kRuns + 1;
+    for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         folder.execute(QStringLiteral("DELETE FROM tblPaymentsDishNetwork"));
         folder.execute(QStringLiteral("DELETE FROM tblPayments"));
@@ -126,7 +129,7 @@ TEST_P(WorkstationsTest, AnImportKilledAtAnyMomentLeavesOneBatchOrNoneAndTheNext
 
         QProcess killed;
         ASSERT_TRUE(importOnce(killed, statement));
-        QThread::msleep(random.bounded(importTime + importTime / 2 + 1));
+        QThread::msleep(run * stretch + random.bounded(stretch));
         killed.kill();
         ASSERT_TRUE(killed.waitForFinished(60000));
 
