@@ -4,14 +4,14 @@
 #include "platform/dao/FieldTypes.h"
 #include "platform/dao/Properties.h"
 #include "platform/dao/TableDef.h"
+#include "platform/dao/postgres/UnansweredWrites.h"
 #include "platform/runtime/AppError.h"
 #include "schema/Catalogue.h"
 
 namespace {
 
-void createTables(dao::Database& db, const QStringList& tables, schema::Db file)
+void makeTables(dao::Database& db, const QStringList& tables, schema::Db file, const QList<schema::CatalogueTable>& all)
 {
-    const QList<schema::CatalogueTable> all = schema::schemaAtVersion(schema::kCurrentSchemaVersion);
     for (const QString& name : tables) {
         const schema::CatalogueTable* table = nullptr;
         for (const schema::CatalogueTable& t : all) {
@@ -41,6 +41,22 @@ void createTables(dao::Database& db, const QStringList& tables, schema::Db file)
             def.Indexes().Append(index);
         }
     }
+}
+
+// The tables are made in one transaction, as a new shop's are: on the
+// shop's server their definitions go in few exchanges.
+void createTables(dao::Database& db, const QStringList& tables, schema::Db file)
+{
+    const QList<schema::CatalogueTable> all = schema::schemaAtVersion(schema::kCurrentSchemaVersion);
+    const dao::server::UnansweredWrites unanswered;
+    db.BeginTrans();
+    try {
+        makeTables(db, tables, file, all);
+    } catch (...) {
+        db.Rollback();
+        throw;
+    }
+    db.CommitTrans();
 }
 
 } // namespace
