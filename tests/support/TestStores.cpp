@@ -15,6 +15,9 @@
 #include "tests/support/PgCluster.h"
 
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 std::string storeName(const ::testing::TestParamInfo<Store>& info)
 {
@@ -31,11 +34,57 @@ const QString& shopDatabase()
     return name;
 }
 
+namespace {
+
+// The schemas of shopDatabase() that cases of this program made, by the case
+// that made them. Those of a case that has ended go when the next case makes
+// its own: every reading of the catalogue walks the database's tables, and a
+// shard's cases would otherwise leave hundreds of them there, each case
+// slower than the one before. One that something still holds stays (the
+// wait for it is bounded).
+std::vector<std::pair<std::string, QStringList>>& madeSchemas()
+{
+    static std::vector<std::pair<std::string, QStringList>> made;
+    return made;
+}
+
+std::string currentCase()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return info ? std::string(info->test_suite_name()) + '.' + info->name() : std::string();
+}
+
+void dropEndedCasesSchemas(const std::string& current)
+{
+    QStringList names;
+    auto& made = madeSchemas();
+    for (auto it = made.begin(); it != made.end();) {
+        if (it->first == current) {
+            ++it;
+            continue;
+        }
+        for (const QString& schema : it->second) {
+            names << QStringLiteral("\"%1\", \"%1_masked\"").arg(schema);
+        }
+        it = made.erase(it);
+    }
+    if (names.isEmpty()) { return; }
+    PgCluster::instance()->runAsOwner(
+        shopDatabase(),
+        QStringLiteral("SET lock_timeout = '5s'; DROP SCHEMA IF EXISTS %1 CASCADE").arg(names.join(QStringLiteral(", "))));
+}
+
+} // namespace
+
 void makeOwnServerSchemas(dao::server::Settings& settings)
 {
     ASSERT_NE(PgCluster::instance(), nullptr) << PgCluster::failure().toStdString();
     ASSERT_FALSE(shopDatabase().isEmpty());
+    const std::string current = currentCase();
+    dropEndedCasesSchemas(current);
     settings = PgCluster::instance()->ownerSettings(shopDatabase(), QStringLiteral(""));
+    madeSchemas().emplace_back(current, QStringList{settings.dataSchema.toLower(), settings.systemSchema.toLower(),
+                                                    settings.contractsSchema.toLower()});
     dao::server::PostgresConnection::prepareShopDatabase(settings);
 }
 
